@@ -1,0 +1,26 @@
+#include "app/boxes.h"
+
+#include "app/globals.h"
+
+namespace {
+
+constexpr char kProgramName[] = "Marrowquill";
+constexpr char kErrorCaption[] = "Marrowquill error";
+constexpr DWORD kClosingPause = 500;
+
+}  // namespace
+
+// The close request and the quit message are never taken from the queue: the process
+// ends first, so the main window's own tear-down does not run on this path.
+void FatalError(const char* text) {
+  MessageBoxA(nullptr, text, kErrorCaption, MB_OK | MB_ICONWARNING);
+  PostMessageA(MainWindowHandle, WM_CLOSE, 0, 0);
+  Sleep(kClosingPause);
+  PostQuitMessage(0);
+  Sleep(kClosingPause);
+  EndProcess(1);
+}
+
+void ShowNotice(const char* text) {
+  MessageBoxA(nullptr, text, kProgramName, MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,35 @@
+// State shared by the whole program. One thread touches all of it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Live top-level windows: the main window plus each open dialog. The loop runs while it is above 0.
+extern LONG WindowCount;
+extern HINSTANCE ModuleInstance;
+// Null until the main window's creating call has returned.
+extern HWND MainWindowHandle;
+extern HANDLE InstanceGuard;
+extern HICON MainIcon;
+extern HFONT UiFont;
+// Read once at start; not refreshed when the taskbar moves.
+extern RECT WorkArea;
+// The one buffer both dialog actions read their input into; empty outside an action.
+extern std::string TextBuffer;
+
+// A dialog's window and controls. A null window means the dialog is closed; the control
+// handles are left as they are when it closes and overwritten by the next opening.
+struct DialogHandles {
+  HWND window;
+  HWND labels[2];
+  HWND input;
+  HWND action;
+  HWND close;
+};
+
+extern DialogHandles PageDialog;
+extern DialogHandles SearchDialog;
+
+// Ends the process with the given exit code, releasing TextBuffer on the way.
+[[noreturn]] void EndProcess(UINT exitCode);

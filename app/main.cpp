@@ -1,0 +1,109 @@
+// Start-up, the message loop and the clean-up after it.
+#include "app/boxes.h"
+#include "app/globals.h"
+#include "page/page_history.h"
+#include "page/page_dialog.h"
+#include "search/search_dialog.h"
+#include "tray/main_window.h"
+
+namespace {
+
+constexpr char kProgramName[] = "Marrowquill";
+constexpr DWORD kGuardSize = 32;
+constexpr UINT kSimpleBeep = 0xFFFFFFFF;
+
+WNDCLASSA MainClass;
+WNDCLASSA PageDialogClass;
+WNDCLASSA SearchDialogClass;
+MSG LoopMessage;
+
+// Only the name of the guard object matters: it is never mapped, read or written.
+void ClaimSingleInstance() {
+  InstanceGuard = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, kGuardSize,
+                                     kProgramName);
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    MessageBeep(kSimpleBeep);
+    EndProcess(1);
+  }
+}
+
+void ReleaseSingleInstance() { CloseHandle(InstanceGuard); }
+
+void LoadSharedResources() {
+  MainIcon = LoadIconA(ModuleInstance, "MAINICON");
+  SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS);
+  UiFont = CreateFontA(9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       "MS Sans Serif");
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &WorkArea, 0);
+}
+
+void PrepareWindowClass(WNDCLASSA& record) {
+  record = WNDCLASSA{};
+  record.style = CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW;
+  record.hInstance = ModuleInstance;
+  record.hIcon = MainIcon;
+  record.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+}
+
+void RegisterClassOrFail(const WNDCLASSA& record) {
+  if (RegisterClassA(&record) == 0) {
+    FatalError("B\xB3\xB1" "d tworzenia klasy okna");
+  }
+}
+
+void RunMessageLoop() {
+  while (WindowCount > 0) {
+    const BOOL result = GetMessageA(&LoopMessage, nullptr, 0, 0);
+    if (result == 0 || result == -1) {
+      break;
+    }
+    TranslateMessage(&LoopMessage);
+    DispatchMessageA(&LoopMessage);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  ModuleInstance = instance;
+  ClaimSingleInstance();
+  LoadSharedResources();
+
+  WindowCount = 0;
+  PageDialog.window = nullptr;
+  SearchDialog.window = nullptr;
+  PageHistory = PageHistoryList{nullptr, nullptr};
+
+  PrepareWindowClass(MainClass);
+  PrepareWindowClass(PageDialogClass);
+  PrepareWindowClass(SearchDialogClass);
+  MainClass.lpfnWndProc = MainWindowProc;
+  MainClass.lpszClassName = kProgramName;
+  PageDialogClass.lpfnWndProc = PageDialogProc;
+  PageDialogClass.lpszClassName = kPageDialogClass;
+  SearchDialogClass.lpfnWndProc = SearchDialogProc;
+  SearchDialogClass.lpszClassName = kSearchDialogClass;
+
+  RegisterClassOrFail(MainClass);
+  RegisterClassOrFail(PageDialogClass);
+  RegisterClassOrFail(SearchDialogClass);
+
+  MainWindowHandle = CreateWindowExA(0, kProgramName, kProgramName, WS_SYSMENU | WS_THICKFRAME,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     nullptr, nullptr, ModuleInstance, nullptr);
+  if (MainWindowHandle == nullptr) {
+    FatalError("B\xB3\xB1" "d tworzenia okna g\xB3\xF3wnego");
+  }
+  WindowCount = WindowCount + 1;
+  ShowWindow(MainWindowHandle, SW_HIDE);
+
+  RunMessageLoop();
+
+  UnregisterClassA(kSearchDialogClass, ModuleInstance);
+  UnregisterClassA(kPageDialogClass, ModuleInstance);
+  UnregisterClassA(kProgramName, ModuleInstance);
+  FreePageHistory(PageHistory);
+  ReleaseSingleInstance();
+  EndProcess(0);
+}

@@ -1,0 +1,78 @@
+#include "page/page_dialog.h"
+
+#include <shellapi.h>
+
+#include "app/addresses.h"
+#include "app/boxes.h"
+#include "app/dialog_frame.h"
+#include "page/page_history.h"
+#include "page/page_number.h"
+
+namespace {
+
+constexpr char kTitle[] = "Wpisz numer strony";
+constexpr char kLabelText[] = "Otw\xF3rz stron\xEA numer :";
+constexpr char kOpenText[] = "Otw\xF3rz";
+constexpr char kNotPageNumber[] = "Musisz poda\xE6 numer strony";
+constexpr int kHeight = 62;
+constexpr int kPageTextLimit = 6;
+// Room for more than the field can hold, so the whole text always arrives.
+constexpr int kReadCount = 10;
+constexpr DWORD kComboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_SORT |
+                              CBS_AUTOHSCROLL | CBS_SIMPLE;
+constexpr DWORD kOpenButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
+
+// The combo box holds exactly the history's texts, so it answers whether a text is
+// remembered, with its own comparison: the whole text, letter case ignored.
+void AddToPageHistory(const std::string& text) {
+  const LRESULT found = SendMessageA(PageDialog.input, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(text.c_str()));
+  if (found != CB_ERR) {
+    return;
+  }
+  // Without memory for the entry the page still opens; it is only not remembered.
+  AppendPageHistory(PageHistory, text.data(), text.size());
+}
+
+void FillPageCombo() {
+  for (const PageHistoryEntry* entry = PageHistory.head; entry != nullptr; entry = entry->next) {
+    SendMessageA(PageDialog.input, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->text));
+  }
+}
+
+void RunOpenAction() {
+  const int length = ReadInputText(PageDialog.input, kReadCount);
+  if (length > 0) {
+    if (!IsPageNumber(TextBuffer.data(), TextBuffer.size())) {
+      ShowNotice(kNotPageNumber);
+    } else {
+      AddToPageHistory(TextBuffer);
+      TextBuffer.insert(0, kPageAddressPrefix);
+      ShellExecuteA(GetDesktopWindow(), "open", TextBuffer.c_str(), nullptr, nullptr, SW_SHOW);
+      PostMessageA(PageDialog.window, WM_CLOSE, 0, 0);
+    }
+  }
+  TextBuffer.clear();
+}
+
+}  // namespace
+
+void ShowPageDialog() {
+  if (!BeginDialogOpening(PageDialog, kPageDialogClass, kTitle, kHeight)) {
+    return;
+  }
+  HWND dialog = PageDialog.window;
+  PageDialog.labels[0] = CreateDialogLabel(dialog, kLabelText, 3, 14);
+  PageDialog.input = CreateDialogControl(dialog, WS_EX_CLIENTEDGE, "COMBOBOX", "", kComboStyle,
+                                         110, 10, 80, 21);
+  SendMessageA(PageDialog.input, CB_LIMITTEXT, kPageTextLimit, 0);
+  FillPageCombo();
+  PageDialog.action = CreateDialogControl(dialog, 0, "BUTTON", kOpenText, kOpenButtonStyle, 195,
+                                          9, 70, 24);
+  PageDialog.close = CreateCloseButton(dialog);
+  FinishDialogOpening(PageDialog);
+}
+
+LRESULT CALLBACK PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DialogFrameProc(PageDialog, RunOpenAction, window, message, wParam, lParam);
+}

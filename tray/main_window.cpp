@@ -1,0 +1,127 @@
+#include "tray/main_window.h"
+
+#include "app/globals.h"
+#include "app/boxes.h"
+#include "page/page_dialog.h"
+#include "search/search_dialog.h"
+#include "tray/menu_position.h"
+#include "tray/tray_icon.h"
+
+namespace {
+
+constexpr char kProgramName[] = "Marrowquill";
+constexpr char kInfoText[] =
+    "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
+    "Przeczytaj plik opis.txt w katalogu programu.";
+constexpr char kHotkeyFailed[] =
+    "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu klawiaturowego";
+
+struct MenuEntry {
+  WORD command;
+  const char* text;
+};
+
+constexpr MenuEntry kMenuEntries[] = {
+    {kCommandSearch, "&Szukaj.."},
+    {kCommandOpen, "&Otw\xF3rz.."},
+    {kCommandInfo, "&Info.."},
+    {kCommandExit, "&Zako\xF1" "cz"},
+};
+
+UINT TaskbarCreatedMessage = 0;
+
+void OnCreate(HWND window) {
+  AddTrayIcon(window, kTrayIconId, kTrayCallbackMessage, MainIcon, kProgramName, TrayIconData);
+  // The key argument is the layout's whole code for "r", shift state included.
+  const int key = VkKeyScanA('r');
+  if (!RegisterHotKey(window, kHotkeyId, MOD_CONTROL | MOD_SHIFT, static_cast<UINT>(key))) {
+    FatalError(kHotkeyFailed);
+  }
+  TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+}
+
+void OnDestroy(HWND window) {
+  UnregisterHotKey(window, kHotkeyId);
+  RemoveTrayIcon(TrayIconData);
+  PostQuitMessage(0);
+}
+
+// Returns false when no menu could be made.
+bool ShowTrayMenu(HWND window) {
+  POINT cursor = {0, 0};
+  GetCursorPos(&cursor);
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) {
+    return false;
+  }
+  for (const MenuEntry& entry : kMenuEntries) {
+    AppendMenuA(menu, MF_STRING, entry.command, entry.text);
+  }
+  // The owner must be in the foreground, or the menu does not close when the user
+  // clicks elsewhere and its access keys do not work.
+  SetForegroundWindow(window);
+  HDC dc = GetDC(nullptr);
+  const MenuAnchor anchor = TrayMenuAnchor(cursor.x, cursor.y, GetDeviceCaps(dc, HORZRES),
+                                           GetDeviceCaps(dc, VERTRES));
+  if (TrackPopupMenu(menu, TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, anchor.x, anchor.y, 0,
+                     window, nullptr)) {
+    SetForegroundWindow(window);
+  }
+  ReleaseDC(nullptr, dc);
+  DestroyMenu(menu);
+  return true;
+}
+
+bool RunCommand(HWND window, WORD command) {
+  switch (command) {
+    case kCommandSearch:
+      ShowSearchDialog();
+      return true;
+    case kCommandOpen:
+      ShowPageDialog();
+      return true;
+    case kCommandInfo:
+      MessageBoxA(window, kInfoText, kProgramName, MB_OK | MB_ICONINFORMATION);
+      return true;
+    case kCommandExit:
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate(window);
+      return 1;
+    case WM_DESTROY:
+      OnDestroy(window);
+      break;
+    case WM_COMMAND:
+      if (RunCommand(window, LOWORD(wParam))) {
+        return 1;
+      }
+      break;
+    case WM_HOTKEY:
+      if (LOWORD(wParam) == kHotkeyId) {
+        ShowSearchDialog();
+        return 1;
+      }
+      break;
+    case kTrayCallbackMessage:
+      if ((lParam == WM_LBUTTONDOWN || lParam == WM_RBUTTONDOWN) && ShowTrayMenu(window)) {
+        return 1;
+      }
+      break;
+    default:
+      if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {
+        RestoreTrayIcon(window, kTrayIconId, kTrayCallbackMessage, MainIcon, kProgramName,
+                        TrayIconData);
+      }
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
