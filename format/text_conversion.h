@@ -1,0 +1,26 @@
+// Turning 16-bit text and variants into the 8-bit text the formatter writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "format/format.h"
+
+#ifndef _WIN32
+// A variant for builds without the platform's VARIANT. Like it, it begins with the type code.
+// Converted: 3 (32-bit integer, in decimal) and 8 (zero-terminated 16-bit text in text, or
+// null for the empty text). Every other code but 0 and 1 cannot be converted.
+struct PortableVariant {
+  std::uint16_t type;
+  std::int32_t integer;
+  const FormatWideChar* text;
+};
+#endif
+
+// Replaces out with the 8-bit form of length 16-bit characters in the system's ANSI code page.
+void ConvertWideText(const FormatWideChar* chars, std::size_t length, std::string& out);
+
+// Replaces out with a variant's text form; false when the variant has none. The caller handles
+// the empty and null variants (type codes 0 and 1) itself.
+bool ConvertVariant(const void* variant, std::string& out);

@@ -1,0 +1,37 @@
+#include "format/text_conversion.h"
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <climits>
+
+// Characters that the ANSI code page lacks come out as the platform writes them, usually "?".
+void ConvertWideText(const FormatWideChar* chars, std::size_t length, std::string& out) {
+  out.clear();
+  const int count = length < INT_MAX ? static_cast<int>(length) : INT_MAX;
+  if (count == 0) {
+    return;
+  }
+  const int size = WideCharToMultiByte(CP_ACP, 0, chars, count, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) {
+    return;
+  }
+  out.resize(static_cast<std::size_t>(size));
+  const int written =
+      WideCharToMultiByte(CP_ACP, 0, chars, count, &out[0], size, nullptr, nullptr);
+  out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+}
+
+bool ConvertVariant(const void* variant, std::string& out) {
+  VARIANT text;
+  VariantInit(&text);
+  // The source is only read; some headers declare it without const.
+  VARIANT* source = const_cast<VARIANT*>(static_cast<const VARIANT*>(variant));
+  const HRESULT result = VariantChangeTypeEx(&text, source, LOCALE_USER_DEFAULT, 0, VT_BSTR);
+  if (FAILED(result)) {
+    return false;
+  }
+  ConvertWideText(V_BSTR(&text), SysStringLen(V_BSTR(&text)), out);
+  VariantClear(&text);
+  return true;
+}
