@@ -2,13 +2,13 @@
 set(SiteBaseAddress "http://www.varnagora.pl" CACHE STRING
     "Scheme and host name that every opened address starts with (no trailing slash)")
 
-string(LENGTH "${SiteBaseAddress}" _mq_site_length)
-string(REGEX MATCH "[\x01-\x1f\x7f \"']" _mq_site_bad_char "${SiteBaseAddress}")
-if(NOT SiteBaseAddress MATCHES "^http://[^/]")
+# Bytes that would let the value break out of the address: the space, quotes and control codes.
+string(HEX "${SiteBaseAddress}" _mq_site_hex)
+if(NOT SiteBaseAddress MATCHES "^http://[^/:?#@]+")
   message(FATAL_ERROR "SiteBaseAddress \"${SiteBaseAddress}\" must start with \"http://\" followed by a host name")
 elseif(SiteBaseAddress MATCHES "/$")
   message(FATAL_ERROR "SiteBaseAddress \"${SiteBaseAddress}\" must not end with a slash")
-elseif(NOT _mq_site_bad_char STREQUAL "" OR SiteBaseAddress MATCHES "\t")
+elseif(_mq_site_hex MATCHES "^(..)*(0.|1.|20|22|27|7f)")
   message(FATAL_ERROR "SiteBaseAddress must not contain spaces, quotes or control characters")
 endif()
 

@@ -1,0 +1,316 @@
+#include "tests/e2e/driver.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+
+std::string ProgramPath() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string dir(path, length);
+  for (int up = 0; up < 3; ++up) {
+    dir = dir.substr(0, dir.find_last_of('\\'));
+  }
+  return dir + "\\marrowquill.exe";
+}
+
+bool StartProgram(RunningProgram& program) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string commandLine = "\"" + ProgramPath() + "\"";
+  program.info = PROCESS_INFORMATION{};
+  return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &program.info) != 0;
+}
+
+DWORD WaitForExit(const RunningProgram& program, DWORD waitMs) {
+  if (program.info.hProcess == nullptr) {
+    return STILL_ACTIVE;
+  }
+  WaitForSingleObject(program.info.hProcess, waitMs);
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(program.info.hProcess, &code);
+  return code;
+}
+
+void StopProgram(RunningProgram& program) {
+  if (program.info.hProcess == nullptr) {
+    return;
+  }
+  if (WaitForSingleObject(program.info.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(program.info.hProcess, 99);
+    WaitForSingleObject(program.info.hProcess, 5000);
+  }
+  CloseHandle(program.info.hThread);
+  CloseHandle(program.info.hProcess);
+  program.info = PROCESS_INFORMATION{};
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs) {
+  const ULONGLONG end = GetTickCount64() + waitMs;
+  for (;;) {
+    if (condition()) {
+      return true;
+    }
+    if (GetTickCount64() >= end) {
+      return false;
+    }
+    Sleep(20);
+  }
+}
+
+namespace {
+
+struct EnumRequest {
+  DWORD pid;
+  std::string className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  EnumRequest& request = *reinterpret_cast<EnumRequest*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == request.pid && (request.className.empty() || ClassOf(window) == request.className)) {
+    request.found.push_back(window);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM param) {
+  auto& found = *reinterpret_cast<std::vector<HWND>*>(param);
+  found.push_back(window);
+  return TRUE;
+}
+
+void SendKeyInput(WORD vk, WORD scan, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = scan;
+  input.ki.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className) {
+  EnumRequest request{pid, className, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&request));
+  return request.found;
+}
+
+HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND window : ProcessWindows(pid, className)) {
+          if (IsWindowVisible(window)) {
+            found = window;
+            return true;
+          }
+        }
+        return false;
+      },
+      waitMs);
+  return found;
+}
+
+std::vector<HWND> ChildWindows(HWND parent) {
+  std::vector<HWND> found;
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&found));
+  // Only direct children, in creation order (EnumChildWindows goes by z-order, newest last
+  // for child windows created without a z-order change).
+  found.erase(std::remove_if(found.begin(), found.end(),
+                             [parent](HWND w) { return GetParent(w) != parent; }),
+              found.end());
+  return found;
+}
+
+std::string ClassOf(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  char text[1024] = {};
+  const LRESULT length =
+      SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return std::string(text, static_cast<size_t>(length));
+}
+
+RECT RectOf(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+RECT ClientRectIn(HWND control) {
+  RECT rect = RectOf(control);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+LONG StyleOf(HWND window) { return GetWindowLongA(window, GWL_STYLE); }
+LONG ExStyleOf(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
+
+HWND FocusOf(HWND anyWindowOfThread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(anyWindowOfThread, nullptr), &info);
+  return info.hwndFocus;
+}
+
+HWND ForegroundOf(HWND anyWindowOfThread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(anyWindowOfThread, nullptr), &info);
+  return info.hwndActive;
+}
+
+bool IconPresent(HWND mainWindow) {
+  NOTIFYICONDATAA data = {};
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = mainWindow;
+  data.uID = kTrayIconUid;
+  data.uFlags = 0;
+  return Shell_NotifyIconA(NIM_MODIFY, &data) != 0;
+}
+
+void PostTrayMouse(HWND mainWindow, UINT mouseMessage) {
+  PostMessageA(mainWindow, kTrayCallback, kTrayIconUid, static_cast<LPARAM>(mouseMessage));
+}
+
+HWND FindPopupMenu(DWORD pid) {
+  for (HWND window : ProcessWindows(pid, "#32768")) {
+    if (IsWindowVisible(window)) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+void PressKey(WORD vk, bool down) {
+  SendKeyInput(vk, static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)),
+               down ? 0 : KEYEVENTF_KEYUP);
+  Sleep(15);
+}
+
+void TapKey(WORD vk) {
+  PressKey(vk, true);
+  PressKey(vk, false);
+}
+
+void TapKeys(std::initializer_list<WORD> chord) {
+  for (WORD vk : chord) {
+    PressKey(vk, true);
+  }
+  for (auto it = chord.end(); it != chord.begin();) {
+    --it;
+    PressKey(*it, false);
+  }
+}
+
+void TypeText(const std::string& cp1250Text) {
+  for (char c : cp1250Text) {
+    wchar_t wide = 0;
+    MultiByteToWideChar(1250, 0, &c, 1, &wide, 1);
+    SendKeyInput(0, wide, KEYEVENTF_UNICODE);
+    SendKeyInput(0, wide, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+    Sleep(15);
+  }
+}
+
+void ClickAt(int x, int y) {
+  SetCursorPos(x, y);
+  Sleep(30);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].type = INPUT_MOUSE;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input[0], sizeof(INPUT));
+  Sleep(30);
+  SendInput(1, &input[1], sizeof(INPUT));
+  Sleep(30);
+}
+
+void ClickCentre(HWND window) {
+  const RECT rect = RectOf(window);
+  ClickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+int RunUnix(const std::string& commandLine, DWORD waitMs) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    return -1;
+  }
+  WaitForSingleObject(info.hProcess, waitMs);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return static_cast<int>(code);
+}
+
+std::vector<std::string> TakeCaptures() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found = {};
+  HANDLE search = FindFirstFileA("C:\\mq\\captures\\*.url", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> addresses;
+  for (const std::string& name : names) {
+    const std::string path = "C:\\mq\\captures\\" + name;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string address;
+    if (file != INVALID_HANDLE_VALUE) {
+      char chunk[4096];
+      DWORD read = 0;
+      while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
+        address.append(chunk, read);
+      }
+      CloseHandle(file);
+    }
+    DeleteFileA(path.c_str());
+    addresses.push_back(address);
+  }
+  return addresses;
+}
+
+bool WaitForCapture(std::string& address, DWORD waitMs) {
+  std::vector<std::string> got;
+  if (!WaitUntil(
+          [&] {
+            got = TakeCaptures();
+            return !got.empty();
+          },
+          waitMs)) {
+    return false;
+  }
+  address = got.front();
+  return true;
+}
+
+std::string Cp1250ToUtf8(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const int n = MultiByteToWideChar(1250, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                                    static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(n));
+  std::string utf8(wide.size() * 3, '\0');
+  const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &utf8[0],
+                                    static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(m));
+  return utf8;
+}

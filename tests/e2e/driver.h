@@ -1,0 +1,69 @@
+// Drives marrowquill.exe from outside, as a user would: starts it, finds and reads its windows,
+// presses keys and buttons with real input, and reads what the browser was given.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr UINT kTrayCallback = WM_USER + 11;
+constexpr UINT kTrayIconUid = 1;
+constexpr DWORD kDefaultWaitMs = 5000;
+
+struct RunningProgram {
+  PROCESS_INFORMATION info;
+};
+
+// The program under test: marrowquill.exe two folders up from the driver.
+std::string ProgramPath();
+bool StartProgram(RunningProgram& program);
+// The process's exit code, or STILL_ACTIVE if it has not ended within the wait.
+DWORD WaitForExit(const RunningProgram& program, DWORD waitMs = kDefaultWaitMs);
+// Ends a program that is still running and closes the handles; safe to call twice.
+void StopProgram(RunningProgram& program);
+
+// Polls until the condition holds or the wait runs out.
+bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = kDefaultWaitMs);
+
+// Top-level windows of the process, optionally of one class ("" for any).
+std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className = "");
+HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs = kDefaultWaitMs);
+std::vector<HWND> ChildWindows(HWND parent);
+
+std::string ClassOf(HWND window);
+// The text as the window itself reports it (WM_GETTEXT), in Windows-1250 bytes.
+std::string TextOf(HWND window);
+RECT RectOf(HWND window);
+// A control's rectangle in its parent's client coordinates.
+RECT ClientRectIn(HWND control);
+LONG StyleOf(HWND window);
+LONG ExStyleOf(HWND window);
+HWND FocusOf(HWND anyWindowOfThread);
+HWND ForegroundOf(HWND anyWindowOfThread);
+
+// Present while the program's notification-area icon exists: a modify that changes nothing.
+bool IconPresent(HWND mainWindow);
+// The mouse message the shell would send for a press on the icon.
+void PostTrayMouse(HWND mainWindow, UINT mouseMessage);
+HWND FindPopupMenu(DWORD pid);
+
+// Real input through the system's input queue.
+void PressKey(WORD vk, bool down);
+void TapKey(WORD vk);
+void TapKeys(std::initializer_list<WORD> chord);
+// Types each character as a Unicode key event; Windows-1250 bytes are converted first.
+void TypeText(const std::string& cp1250Text);
+void ClickAt(int x, int y);
+void ClickCentre(HWND window);
+
+// Unix commands of the rig (xdotool, import), run from the Wine side.
+int RunUnix(const std::string& commandLine, DWORD waitMs = 20000);
+
+// The addresses the shell handed to the browser since the last call, oldest first.
+std::vector<std::string> TakeCaptures();
+// Waits for the next address; returns false if none came.
+bool WaitForCapture(std::string& address, DWORD waitMs = kDefaultWaitMs);
+
+std::string Cp1250ToUtf8(const std::string& text);

@@ -1,0 +1,185 @@
+// The program's presence: one copy, idle priority, hidden main window, the icon and its
+// menu, the Info box, Exit, the hotkey, the fatal-error box and the icon's return.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_fixture.h"
+
+namespace {
+
+constexpr char kInfoText[] =
+    "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
+    "Przeczytaj plik opis.txt w katalogu programu.";
+constexpr char kHotkeyFailed[] =
+    "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu klawiaturowego";
+constexpr int kForeignHotkeyId = 77;
+
+bool GuardExists() {
+  HANDLE guard = OpenFileMappingA(FILE_MAP_READ, FALSE, "Marrowquill");
+  if (guard == nullptr) {
+    return false;
+  }
+  CloseHandle(guard);
+  return true;
+}
+
+// A message box of the process: its caption and the text of its message.
+struct BoxContents {
+  std::string caption;
+  std::string text;
+};
+
+BoxContents ReadBox(HWND box) {
+  BoxContents contents{TextOf(box), ""};
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
+      contents.text = TextOf(child);
+    }
+  }
+  return contents;
+}
+
+HWND BoxButton(HWND box) {
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Button") {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+using Spine = ProgramTest;
+
+TEST_F(Spine, MainWindowStaysHiddenAtIdlePriority) {
+  EXPECT_EQ(ClassOf(main), "Marrowquill");
+  EXPECT_EQ(TextOf(main), "Marrowquill");
+  EXPECT_EQ(GetPriorityClass(program.info.hProcess), static_cast<DWORD>(IDLE_PRIORITY_CLASS));
+  // Opening and closing the menu must not bring the main window up either.
+  ASSERT_NE(OpenMenu(), nullptr);
+  TapKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+  for (HWND window : ProcessWindows(pid(), "Marrowquill")) {
+    EXPECT_FALSE(IsWindowVisible(window));
+  }
+  EXPECT_EQ(ProcessWindows(pid(), "Marrowquill").size(), 1u);
+}
+
+TEST_F(Spine, GuardLivesAsLongAsTheProgram) {
+  EXPECT_TRUE(GuardExists());
+  EXPECT_EQ(ExitProgram(), 0u);
+  EXPECT_FALSE(GuardExists());
+}
+
+TEST_F(Spine, SecondCopyEndsWithCodeOneAndNoWindow) {
+  RunningProgram second{};
+  ASSERT_TRUE(StartProgram(second));
+  EXPECT_EQ(WaitForExit(second, 5000), 1u);
+  EXPECT_TRUE(ProcessWindows(second.info.dwProcessId).empty());
+  StopProgram(second);
+  EXPECT_EQ(WaitForExit(program, 200), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(IconPresent(main));
+  // Once the first has ended, a new copy runs normally.
+  EXPECT_EQ(ExitProgram(), 0u);
+  RunningProgram third{};
+  ASSERT_TRUE(StartProgram(third));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return !ProcessWindows(third.info.dwProcessId, "Marrowquill").empty(); }));
+  EXPECT_EQ(WaitForExit(third, 300), static_cast<DWORD>(STILL_ACTIVE));
+  StopProgram(third);
+}
+
+TEST_F(Spine, ExitRemovesTheIconAndEndsWithCodeZero) {
+  ASSERT_TRUE(IconPresent(main));
+  EXPECT_EQ(ExitProgram(), 0u);
+  EXPECT_FALSE(IconPresent(main));
+}
+
+TEST_F(Spine, OnlyButtonPressesOpenTheMenu) {
+  for (UINT ignored : {WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK,
+                       WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEMOVE}) {
+    SCOPED_TRACE(ignored);
+    PostTrayMouse(main, ignored);
+    Sleep(300);
+    EXPECT_EQ(FindPopupMenu(pid()), nullptr);
+  }
+  for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    SCOPED_TRACE(press);
+    PostTrayMouse(main, press);
+    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) != nullptr; }));
+    TapKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+  }
+}
+
+TEST_F(Spine, AccessKeysReachTheDialogs) {
+  ChooseFromMenu('S');
+  HWND search = WaitForWindow(pid(), "myFindSite");
+  EXPECT_NE(search, nullptr);
+  ChooseFromMenu('O');
+  HWND page = WaitForWindow(pid(), "myOpenSite");
+  EXPECT_NE(page, nullptr);
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
+  ChooseFromMenu('I');
+  HWND box = WaitForWindow(pid(), "#32770");
+  ASSERT_NE(box, nullptr);
+  const BoxContents contents = ReadBox(box);
+  EXPECT_EQ(contents.caption, "Marrowquill");
+  EXPECT_EQ(contents.text, kInfoText);
+  ClickCentre(BoxButton(box));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_EQ(WaitForExit(program, 100), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+TEST_F(Spine, HotkeyOpensTheSearchDialog) {
+  TapKeys({VK_CONTROL, VK_SHIFT, 'R'});
+  EXPECT_NE(WaitForWindow(pid(), "myFindSite"), nullptr);
+}
+
+TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  NOTIFYICONDATAA record = {};
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  record.hWnd = main;
+  record.uID = kTrayIconUid;
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
+  ASSERT_FALSE(IconPresent(main));
+  PostMessageA(main, taskbarCreated, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return IconPresent(main); }));
+  EXPECT_EQ(WaitForExit(program, 200), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+// The shell may keep its icons, or another program may send the message: the icon is
+// still there, adding it fails, and the program must go on all the same.
+TEST_F(Spine, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  PostMessageA(main, taskbarCreated, 0, 0);
+  Sleep(1500);
+  EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_EQ(FindPopupMenu(pid()), nullptr);
+  EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
+  EXPECT_TRUE(IconPresent(main));
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+TEST(SpineFailure, TakenHotkeyIsFatal) {
+  ASSERT_TRUE(RegisterHotKey(nullptr, kForeignHotkeyId, MOD_CONTROL | MOD_SHIFT, 'R'));
+  RunningProgram program{};
+  ASSERT_TRUE(StartProgram(program));
+  HWND box = WaitForWindow(program.info.dwProcessId, "#32770");
+  ASSERT_NE(box, nullptr);
+  const BoxContents contents = ReadBox(box);
+  EXPECT_EQ(contents.caption, "Marrowquill error");
+  EXPECT_EQ(contents.text, kHotkeyFailed);
+  EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  const ULONGLONG pressed = GetTickCount64();
+  ClickCentre(BoxButton(box));
+  EXPECT_EQ(WaitForExit(program, 10000), 1u);
+  // Two pauses of half a second come between the box and the end.
+  EXPECT_GE(GetTickCount64() - pressed, 900u);
+  StopProgram(program);
+  UnregisterHotKey(nullptr, kForeignHotkeyId);
+}
+
+}  // namespace
