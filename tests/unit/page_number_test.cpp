@@ -15,6 +15,7 @@ TEST(IsPageNumber, AcceptsDecimalAndHexadecimalForms) {
       "2147483647", "$7FFFFFFF", "0x7fffffff", "+2147483647",
       "0000000000000000000000000002147483647",  // leading zeros do not count
       "0x00000000000000000000000000000001",
+      "$0000000000000000000000007FFFFFFF",
   };
   for (const char* text : accepted) {
     SCOPED_TRACE(text);
@@ -33,6 +34,12 @@ TEST(IsPageNumber, RejectsEverythingElse) {
       "99999999999999999999999", "0xFFFFFFFFFFFFFFFFFF",
       "4294967297",  // would wrap to 1 in 32 bits
       "0x100000001",
+      "18446744073709551617",  // would wrap to 1 in 64 bits
+      "0x10000000000000001",
+      "0000000000000000000000000002147483648",  // leading zeros do not hide the excess
+      "$00000000000000000000000080000000",
+      "0000000000000000000000000000000000000",
+      " \t5", "5 \t", "\t 5",
   };
   for (const char* text : rejected) {
     SCOPED_TRACE(text);
