@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Checks the release zip: exactly marrowquill.exe and opis.txt at its root, the exe the one just
+# built, opis.txt the committed one, in Windows-1250 with CRLF line ends (Notepad reads it).
+# Usage: tests/package/check_package.sh BUILD_DIR
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$1
+version=$(sed -n 's/^#define MQ_VERSION_TEXT "\(.*\)"$/\1/p' "$root/res/version.h")
+zip=$build/marrowquill-$version-win32.zip
+failures=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "check_package: $*" >&2
+  failures=$((failures + 1))
+}
+
+if [ -z "$version" ]; then
+  echo "check_package: no MQ_VERSION_TEXT in res/version.h" >&2
+  exit 1
+fi
+if [ ! -f "$zip" ]; then
+  echo "check_package: $zip does not exist" >&2
+  exit 1
+fi
+
+entries=$(unzip -Z1 "$zip" | LC_ALL=C sort)
+if [ "$entries" != "$(printf 'marrowquill.exe\nopis.txt')" ]; then
+  fail "the zip holds [$(echo $entries)], not exactly marrowquill.exe and opis.txt at its root"
+fi
+unzip -q "$zip" -d "$scratch/unpacked"
+exe=$scratch/unpacked/marrowquill.exe
+text=$scratch/unpacked/opis.txt
+
+if [ ! -f "$exe" ]; then
+  fail "no marrowquill.exe at the zip's root"
+elif ! cmp -s "$exe" "$build/marrowquill.exe"; then
+  fail "marrowquill.exe in the zip differs from $build/marrowquill.exe"
+fi
+
+if [ ! -f "$text" ]; then
+  fail "no opis.txt at the zip's root"
+else
+  cmp -s "$text" "$root/opis.txt" || fail "opis.txt in the zip differs from the committed opis.txt"
+  [ -s "$text" ] || fail "opis.txt is empty"
+  # Windows-1250: every byte must be defined in the code page.
+  iconv -f CP1250 -t UTF-8 "$text" >/dev/null 2>&1 || fail "opis.txt is not valid Windows-1250"
+  if LC_ALL=C grep -q $'[\x81\x83\x88\x90\x98]' "$text"; then
+    fail "opis.txt holds a byte that Windows-1250 leaves undefined (0x81 0x83 0x88 0x90 0x98)"
+  fi
+  # CRLF everywhere: every LF-ended line ends in CR, no CR stands inside a line, and the file
+  # ends with CR LF.
+  bare_lf=$(LC_ALL=C grep -c -v $'\r$' "$text" || true)
+  [ "$bare_lf" = 0 ] || fail "opis.txt has $bare_lf line(s) not ended by CR LF"
+  bare_cr=$(LC_ALL=C grep -c $'\r.' "$text" || true)
+  [ "$bare_cr" = 0 ] || fail "opis.txt has $bare_cr line(s) with a CR not followed by LF"
+  [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "opis.txt does not end with CR LF"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "check_package: $failures failure(s) in $zip" >&2
+  exit 1
+fi
+echo "check_package: $zip passed"
