@@ -183,3 +183,60 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's icon in Wine's standalone tray: a child window of the tray.
+RECT TrayIconRect() {
+  RECT rect = {};
+  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+  HWND icon = tray ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
+  if (icon != nullptr) {
+    GetWindowRect(icon, &rect);
+  }
+  return rect;
+}
+
+std::string XdotoolCommand(const std::string& arguments) {
+  return "/usr/bin/xdotool " + arguments;
+}
+
+using SpineX = ProgramTest;
+
+TEST_F(SpineX, ClickOnTheTrayIconOpensTheMenu) {
+  const RECT icon = TrayIconRect();
+  ASSERT_GT(icon.right, icon.left) << "no tray icon window";
+  const int x = (icon.left + icon.right) / 2;
+  const int y = (icon.top + icon.bottom) / 2;
+  ASSERT_EQ(RunUnix(XdotoolCommand("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                   " click 1")),
+            0);
+  EXPECT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) != nullptr; }));
+}
+
+// X delivers keys to the window with the X focus; the hotkey must work from whatever
+// program has it, here a plain window of the driver's own.
+TEST_F(SpineX, CtrlShiftRFromTheKeyboardOpensTheSearchDialog) {
+  HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               600, 500, 300, 120, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  UpdateWindow(other);
+  const auto xWindow = reinterpret_cast<UINT_PTR>(GetPropA(other, "__wine_x11_whole_window"));
+  ASSERT_NE(xWindow, 0u) << "no X window behind the driver's window";
+  EXPECT_EQ(RunUnix(XdotoolCommand("windowfocus --sync " + std::to_string(xWindow) +
+                                   " key --clearmodifiers ctrl+shift+r")),
+            0);
+  // The driver's own thread must keep pumping so its window takes the X events.
+  HWND search = nullptr;
+  WaitUntil([&] {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageA(&message);
+    }
+    return (search = WaitForWindow(pid(), "myFindSite", 0)) != nullptr;
+  });
+  EXPECT_NE(search, nullptr);
+  DestroyWindow(other);
+}
+
+}  // namespace
