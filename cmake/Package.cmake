@@ -11,17 +11,15 @@ endif()
 install(TARGETS marrowquill RUNTIME DESTINATION . COMPONENT marrowquill)
 install(FILES ${PROJECT_SOURCE_DIR}/opis.txt DESTINATION . COMPONENT marrowquill)
 
-# The same sources give the same zip: the staged files get one fixed time before they are packed
-# (2003-01-01 00:00 UTC; the zip's own DOS times are local, so build with the same TZ).
-set(MQ_PACKAGE_FILE_TIME 1041379200 CACHE STRING "File time (seconds since 1970, UTC) of the files in the zip")
-if(CMAKE_HOST_UNIX)
-  install(CODE "
-    foreach(_mq_file marrowquill.exe opis.txt)
-      execute_process(COMMAND touch -d @${MQ_PACKAGE_FILE_TIME} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${_mq_file}\"
-                      COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
-    " COMPONENT marrowquill)
-endif()
+# The same sources give the same zip: CPack's archives take every file time (modified, accessed,
+# created) from SOURCE_DATE_EPOCH. CPack reads this file when it runs, so the package target
+# needs no environment of its own; a SOURCE_DATE_EPOCH given from outside wins. The zip's DOS
+# times are local, so the same TZ gives the same bytes.
+set(MQ_PACKAGE_FILE_TIME 1041379200 CACHE STRING
+    "Time of the files in the zip, in seconds since 1970 UTC, unless SOURCE_DATE_EPOCH is set")
+file(WRITE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${MQ_PACKAGE_FILE_TIME})\nendif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME marrowquill)
