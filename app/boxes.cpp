@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr char kProgramName[] = "Marrowquill";
 constexpr char kErrorCaption[] = "Marrowquill error";
 constexpr DWORD kClosingPause = 500;
 

@@ -5,6 +5,10 @@
 
 #include <string>
 
+// The guard object, the main class, the main window's title, the icon's tip and the
+// boxes' caption all carry the program's name.
+inline constexpr char kProgramName[] = "Marrowquill";
+
 // Live top-level windows: the main window plus each open dialog. The loop runs while it is above 0.
 extern LONG WindowCount;
 extern HINSTANCE ModuleInstance;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char kProgramName[] = "Marrowquill";
 constexpr DWORD kGuardSize = 32;
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr char kProgramName[] = "Marrowquill";
 constexpr char kInfoText[] =
     "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
     "Przeczytaj plik opis.txt w katalogu programu.";
