@@ -12,13 +12,13 @@ install(TARGETS marrowquill RUNTIME DESTINATION . COMPONENT marrowquill)
 install(FILES ${PROJECT_SOURCE_DIR}/opis.txt DESTINATION . COMPONENT marrowquill)
 
 # The same sources give the same zip: CPack's archives take every file time (modified, accessed,
-# created) from SOURCE_DATE_EPOCH. CPack reads this file when it runs, so the package target
-# needs no environment of its own; a SOURCE_DATE_EPOCH given from outside wins. The zip's DOS
-# times are local, so the same TZ gives the same bytes.
+# created) from SOURCE_DATE_EPOCH, and the zip's DOS times are local times, so CPack runs in UTC.
+# CPack reads this file when it runs, so the package target needs no environment of its own;
+# a SOURCE_DATE_EPOCH given from outside wins.
 set(MQ_PACKAGE_FILE_TIME 1041379200 CACHE STRING
     "Time of the files in the zip, in seconds since 1970 UTC, unless SOURCE_DATE_EPOCH is set")
 file(WRITE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake
-  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${MQ_PACKAGE_FILE_TIME})\nendif()\n")
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${MQ_PACKAGE_FILE_TIME})\nendif()\nset(ENV{TZ} UTC)\n")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 
 set(CPACK_GENERATOR ZIP)
