@@ -1,0 +1,361 @@
+// A guided tour of Marrowquill for scripts/run on a machine with no display: it uses the
+// program as a user would (the tray menu, both dialogs, the notice, the Info box and Exit),
+// saves a screenshot of each step and prints the addresses the browser was given.
+// Usage: tour.exe WINDOWS_FOLDER [UNIX_FOLDER]  (the screenshots go into that folder)
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+constexpr char kSearchClass[] = "myFindSite";
+constexpr char kPageClass[] = "myOpenSite";
+constexpr char kBoxClass[] = "#32770";
+constexpr char kSearchExample[] = "kot* ma?";
+constexpr char kPageExample[] = "12";
+constexpr char kNotPageExample[] = "0";
+constexpr int kShotMargin = 8;
+// Long enough for the window to finish painting before the screen is read.
+constexpr DWORD kPaintPause = 400;
+
+RunningProgram Program{};
+std::string WindowsFolder;
+std::string UnixFolder;
+
+void Say(const std::string& utf8Line) {
+  const std::string line = utf8Line + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+// Polish texts of the program arrive as Windows-1250 bytes.
+std::string Quoted(const std::string& cp1250Text) { return "\"" + Cp1250ToUtf8(cp1250Text) + "\""; }
+
+int Fail(const std::string& utf8Reason) {
+  Say("tour: FAILED: " + utf8Reason);
+  StopProgram(Program);
+  return 1;
+}
+
+DWORD Pid() { return Program.info.dwProcessId; }
+
+// The folder in Unix form, for the Unix screenshot tool; Wine can tell it when not given.
+bool ResolveUnixFolder() {
+  if (!UnixFolder.empty()) {
+    return true;
+  }
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) {
+    return false;
+  }
+  std::wstring wide(WindowsFolder.size(), L'\0');
+  const int n = MultiByteToWideChar(CP_ACP, 0, WindowsFolder.data(),
+                                    static_cast<int>(WindowsFolder.size()), &wide[0],
+                                    static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(n));
+  char* unixName = toUnix(wide.c_str());
+  if (unixName == nullptr) {
+    return false;
+  }
+  UnixFolder = unixName;
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return true;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  RECT both = {};
+  UnionRect(&both, &a, &b);
+  return both;
+}
+
+// Saves the screen area (with a small margin) as a PNG in the tour's folder.
+bool SaveShot(const std::string& name, RECT area) {
+  Sleep(kPaintPause);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const int left = area.left - kShotMargin < 0 ? 0 : area.left - kShotMargin;
+  const int top = area.top - kShotMargin < 0 ? 0 : area.top - kShotMargin;
+  const int right = area.right + kShotMargin > screenWidth ? screenWidth : area.right + kShotMargin;
+  const int bottom =
+      area.bottom + kShotMargin > screenHeight ? screenHeight : area.bottom + kShotMargin;
+  const std::string geometry = std::to_string(right - left) + "x" + std::to_string(bottom - top) +
+                               "+" + std::to_string(left) + "+" + std::to_string(top);
+  const std::string target = UnixFolder + "/" + name;
+  const std::string windowsTarget = WindowsFolder + "\\" + name;
+  DeleteFileA(windowsTarget.c_str());
+  // Wine does not wait for a Unix process, so the picture is written under a temporary
+  // name and appears under its own only when it is complete.
+  const std::string script = "/usr/bin/import -window root -crop " + geometry + " +repage 'png:" +
+                             target + ".part' && mv '" + target + ".part' '" + target + "'";
+  if (RunUnix("/bin/sh -c \"" + script + "\"") != 0 ||
+      !WaitUntil([&] {
+        return GetFileAttributesA(windowsTarget.c_str()) != INVALID_FILE_ATTRIBUTES;
+      })) {
+    return false;
+  }
+  Say("  screenshot " + name + " (" + geometry + ")");
+  return true;
+}
+
+HWND Child(HWND parent, const std::string& className, const std::string& text = "") {
+  for (HWND child : ChildWindows(parent)) {
+    if (ClassOf(child) == className && (text.empty() || TextOf(child) == text)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+HWND WaitForBox() { return WaitForWindow(Pid(), kBoxClass); }
+
+// The message of a box: its static text with the id message boxes give it.
+std::string BoxText(HWND box) {
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
+      return TextOf(child);
+    }
+  }
+  return "";
+}
+
+bool Gone(HWND window) {
+  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
+}
+
+// The program's icon in Wine's standalone tray, a child window of the tray.
+HWND TrayIconWindow() {
+  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+  return tray ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
+}
+
+// Opens the tray menu with a real click on the icon; the shell's message for a press is
+// the fallback when the tray has no window of its own. Returns the menu, or null.
+HWND OpenTrayMenu(HWND main, RECT& shotArea) {
+  HWND icon = TrayIconWindow();
+  if (icon != nullptr) {
+    ClickCentre(icon);
+    shotArea = RectOf(GetParent(icon));
+  } else {
+    PostTrayMouse(main, WM_RBUTTONDOWN);
+    shotArea = RECT{};
+  }
+  HWND menu = nullptr;
+  WaitUntil([&] { return (menu = FindPopupMenu(Pid())) != nullptr; });
+  if (menu != nullptr) {
+    shotArea = IsRectEmpty(&shotArea) ? RectOf(menu) : Union(shotArea, RectOf(menu));
+  }
+  return menu;
+}
+
+// Opens the menu and chooses an entry by its access key; false if the menu did not work.
+bool Choose(HWND main, WORD accessKey, const char* entryText) {
+  RECT area = {};
+  HWND menu = OpenTrayMenu(main, area);
+  if (menu == nullptr) {
+    return false;
+  }
+  TapKey(accessKey);
+  if (!WaitUntil([&] { return FindPopupMenu(Pid()) == nullptr; })) {
+    return false;
+  }
+  Say("Menu: chose " + Quoted(entryText) + " with the key " + std::string(1, char(accessKey)));
+  return true;
+}
+
+// Types into the dialog's field, which has the focus when the dialog opens, and waits
+// until the field shows it.
+bool TypeInto(HWND field, const std::string& text) {
+  if (FocusOf(field) != field && FocusOf(field) != GetParent(field)) {
+    ClickCentre(field);
+  }
+  TypeText(text);
+  return WaitUntil([&] { return TextOf(field) == text; });
+}
+
+bool PrintAddress() {
+  std::string address;
+  if (!WaitForCapture(address)) {
+    return false;
+  }
+  Say("  the browser was given: " + Cp1250ToUtf8(address));
+  return true;
+}
+
+// Opens the page dialog from the menu and types the text into its field.
+HWND OpenPageDialogWith(HWND main, const std::string& text) {
+  if (!Choose(main, 'O', "&Otw\xF3rz..")) {
+    return nullptr;
+  }
+  HWND dialog = WaitForWindow(Pid(), kPageClass);
+  if (dialog == nullptr) {
+    return nullptr;
+  }
+  HWND combo = Child(dialog, "ComboBox");
+  HWND field = combo ? Child(combo, "Edit") : nullptr;
+  if (field == nullptr || !TypeInto(field, text)) {
+    return nullptr;
+  }
+  Say("Page dialog " + Quoted(TextOf(dialog)) + ": typed " + Quoted(text));
+  return dialog;
+}
+
+int RunTour() {
+  TakeCaptures();
+  if (!StartProgram(Program)) {
+    return Fail("marrowquill.exe did not start (" + ProgramPath() + ")");
+  }
+  Say("Started " + ProgramPath() + " (pid " + std::to_string(Pid()) + ")");
+  HWND main = nullptr;
+  WaitUntil([&] {
+    const auto windows = ProcessWindows(Pid(), "Marrowquill");
+    main = windows.empty() ? nullptr : windows.front();
+    return main != nullptr && IconPresent(main);
+  });
+  if (main == nullptr || !IconPresent(main)) {
+    return Fail("the hidden main window or the tray icon did not appear");
+  }
+  Say("The icon is in the tray; the main window stays hidden");
+
+  RECT menuArea = {};
+  if (OpenTrayMenu(main, menuArea) == nullptr) {
+    return Fail("a click on the tray icon did not open the menu");
+  }
+  Say(std::string("Tray menu opened by a click on the ") +
+      (TrayIconWindow() ? "icon" : "icon's callback message"));
+  if (!SaveShot("tray-menu.png", menuArea)) {
+    return Fail("no screenshot of the tray menu");
+  }
+  TapKey(VK_ESCAPE);
+  if (!WaitUntil([&] { return FindPopupMenu(Pid()) == nullptr; })) {
+    return Fail("the menu did not close on Esc");
+  }
+
+  if (!Choose(main, 'S', "&Szukaj..")) {
+    return Fail("the menu entry \"Szukaj..\" could not be chosen");
+  }
+  HWND search = WaitForWindow(Pid(), kSearchClass);
+  HWND edit = search ? Child(search, "Edit") : nullptr;
+  HWND searchButton = search ? Child(search, "Button", "Szukaj") : nullptr;
+  if (edit == nullptr || searchButton == nullptr) {
+    return Fail("the search dialog did not appear");
+  }
+  if (!TypeInto(edit, kSearchExample)) {
+    return Fail("the search field did not take the text");
+  }
+  Say("Search dialog " + Quoted(TextOf(search)) + ": typed " + Quoted(kSearchExample));
+  if (!SaveShot("search-dialog.png", RectOf(search))) {
+    return Fail("no screenshot of the search dialog");
+  }
+  ClickCentre(searchButton);
+  Say("  clicked \"Szukaj\"");
+  if (!PrintAddress()) {
+    return Fail("the browser was given no search address");
+  }
+  if (!Gone(search)) {
+    return Fail("the search dialog did not close after the search");
+  }
+
+  HWND page = OpenPageDialogWith(main, kPageExample);
+  HWND openButton = page ? Child(page, "Button", "Otw\xF3rz") : nullptr;
+  if (openButton == nullptr) {
+    return Fail("the page dialog did not appear or did not take the text");
+  }
+  if (!SaveShot("page-dialog.png", RectOf(page))) {
+    return Fail("no screenshot of the page dialog");
+  }
+  ClickCentre(openButton);
+  Say("  clicked " + Quoted("Otw\xF3rz"));
+  if (!PrintAddress()) {
+    return Fail("the browser was given no page address");
+  }
+  if (!Gone(page)) {
+    return Fail("the page dialog did not close after opening the page");
+  }
+
+  page = OpenPageDialogWith(main, kNotPageExample);
+  openButton = page ? Child(page, "Button", "Otw\xF3rz") : nullptr;
+  if (openButton == nullptr) {
+    return Fail("the page dialog did not open again");
+  }
+  ClickCentre(openButton);
+  Say("  clicked " + Quoted("Otw\xF3rz"));
+  HWND notice = WaitForBox();
+  if (notice == nullptr) {
+    return Fail("no notice for a text that is not a page number");
+  }
+  Say("Notice " + Quoted(TextOf(notice)) + ": " + Quoted(BoxText(notice)));
+  if (!SaveShot("page-notice.png", Union(RectOf(page), RectOf(notice)))) {
+    return Fail("no screenshot of the notice");
+  }
+  ClickCentre(Child(notice, "Button"));
+  if (!Gone(notice)) {
+    return Fail("the notice did not close on OK");
+  }
+  Say("  clicked OK; the page dialog stays open");
+  if (!TakeCaptures().empty()) {
+    return Fail("the browser was given an address for a text that is not a page number");
+  }
+  ClickCentre(Child(page, "Button", "Zamknij"));
+  if (!Gone(page)) {
+    return Fail("the page dialog did not close on \"Zamknij\"");
+  }
+  Say("  clicked \"Zamknij\"; the dialog closed");
+
+  if (!Choose(main, 'I', "&Info..")) {
+    return Fail("the menu entry \"Info..\" could not be chosen");
+  }
+  HWND info = WaitForBox();
+  if (info == nullptr) {
+    return Fail("the Info box did not appear");
+  }
+  std::string infoText = Cp1250ToUtf8(BoxText(info));
+  for (size_t at = infoText.find("\r\n"); at != std::string::npos; at = infoText.find("\r\n")) {
+    infoText.replace(at, 2, " / ");
+  }
+  Say("Info box " + Quoted(TextOf(info)) + ": \"" + infoText + "\"");
+  if (!SaveShot("info-box.png", RectOf(info))) {
+    return Fail("no screenshot of the Info box");
+  }
+  ClickCentre(Child(info, "Button"));
+  if (!Gone(info)) {
+    return Fail("the Info box did not close on OK");
+  }
+  Say("  clicked OK");
+
+  if (!Choose(main, 'Z', "&Zako\xF1" "cz")) {
+    return Fail("the menu entry " + Quoted("Zako\xF1" "cz") + " could not be chosen");
+  }
+  const DWORD code = WaitForExit(Program);
+  if (code == STILL_ACTIVE) {
+    return Fail("the program did not end after " + Quoted("Zako\xF1" "cz"));
+  }
+  Say("Marrowquill ended with exit code " + std::to_string(code));
+  StopProgram(Program);
+  return code == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetConsoleOutputCP(CP_UTF8);
+  if (argc < 2) {
+    Say("usage: tour.exe WINDOWS_FOLDER [UNIX_FOLDER]");
+    return 2;
+  }
+  WindowsFolder = argv[1];
+  UnixFolder = argc > 2 ? argv[2] : "";
+  while (!WindowsFolder.empty() && WindowsFolder.back() == '\\') {
+    WindowsFolder.pop_back();
+  }
+  CreateDirectoryA(WindowsFolder.c_str(), nullptr);
+  if (!ResolveUnixFolder()) {
+    Say("tour: cannot tell the Unix form of " + WindowsFolder + "; give it as the second argument");
+    return 2;
+  }
+  return RunTour();
+}
