@@ -1,0 +1,463 @@
+// The page dialog as a user meets it: opened from the tray menu, a number typed with the
+// keyboard, "Otwórz" clicked with the mouse, and the address the browser gets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_fixture.h"
+
+namespace {
+
+constexpr char kPagePrefix[] = "http://www.varnagora.pl/kk.php/s,";
+constexpr char kLabelText[] = "Otw\xF3rz stron\xEA numer :";
+constexpr char kOpenText[] = "Otw\xF3rz";
+constexpr char kCloseText[] = "Zamknij";
+constexpr char kNotice[] = "Musisz poda\xE6 numer strony";
+// Long enough for a browser start or a box that is not going to come.
+constexpr DWORD kNothingHappensMs = 300;
+
+// The font the program gives its controls, made the same way here.
+HFONT MakeUiFont() {
+  return CreateFontA(9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET, 0, 0, 0, 0,
+                     "MS Sans Serif");
+}
+
+SIZE TextExtent(const std::string& text) {
+  HFONT font = MakeUiFont();
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size = {0, 0};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size;
+}
+
+// A copy of part of the screen as it is shown, in 0x00RRGGBB pixels.
+struct ScreenShot {
+  RECT area;
+  std::vector<DWORD> pixels;
+
+  explicit ScreenShot(const RECT& r) : area(r) {
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const DWORD* source = static_cast<const DWORD*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = source[i] & 0xFFFFFF;
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+  }
+
+  // At screen coordinates.
+  DWORD At(int x, int y) const {
+    return pixels[static_cast<size_t>(y - area.top) * (area.right - area.left) + (x - area.left)];
+  }
+};
+
+DWORD AsPixel(COLORREF colour) {
+  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+// The smallest rectangle around the pixels inside the area that differ from the background.
+RECT InkBox(const ScreenShot& shot, const RECT& inside, DWORD background) {
+  RECT box = {inside.right, inside.bottom, inside.left, inside.top};
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    for (int x = inside.left; x < inside.right; ++x) {
+      if (shot.At(x, y) != background) {
+        box.left = std::min(box.left, static_cast<LONG>(x));
+        box.top = std::min(box.top, static_cast<LONG>(y));
+        box.right = std::max(box.right, static_cast<LONG>(x + 1));
+        box.bottom = std::max(box.bottom, static_cast<LONG>(y + 1));
+      }
+    }
+  }
+  return box;
+}
+
+struct BoxContents {
+  std::string caption;
+  std::string text;
+};
+
+BoxContents ReadBox(HWND box) {
+  BoxContents contents{TextOf(box), ""};
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
+      contents.text = TextOf(child);
+    }
+  }
+  return contents;
+}
+
+HWND BoxButton(HWND box) {
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Button") {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+// The dialog's controls in the order the program made them.
+struct PageDialogWindows {
+  HWND dialog = nullptr;
+  HWND label = nullptr;
+  HWND combo = nullptr;
+  HWND field = nullptr;  // the combo box's own edit field
+  HWND open = nullptr;
+  HWND close = nullptr;
+};
+
+class PageDialog : public ProgramTest {
+ protected:
+  // Opens the dialog from the tray menu and finds its controls.
+  void OpenDialog() {
+    ChooseFromMenu('O');
+    page = PageDialogWindows{};
+    page.dialog = WaitForWindow(pid(), "myOpenSite");
+    ASSERT_NE(page.dialog, nullptr) << "the page dialog did not open";
+    std::vector<HWND> controls;
+    ASSERT_TRUE(WaitUntil([&] {
+      controls = ChildWindows(page.dialog);
+      return controls.size() == 4 && FocusOf(page.dialog) != page.dialog;
+    }));
+    page.label = controls[0];
+    page.combo = controls[1];
+    page.open = controls[2];
+    page.close = controls[3];
+    for (HWND part : ChildWindows(page.combo)) {
+      if (ClassOf(part) == "Edit") {
+        page.field = part;
+      }
+    }
+    ASSERT_NE(page.field, nullptr) << "the combo box has no edit field";
+  }
+
+  void SetField(const std::string& text) {
+    SendMessageA(page.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+
+  // Types the text into the field with the keyboard and clicks "Otwórz" with the mouse.
+  void TypeAndOpen(const std::string& text) {
+    TypeText(text);
+    ClickCentre(page.open);
+  }
+
+  bool DialogClosed() { return WaitUntil([&] { return !IsWindow(page.dialog); }); }
+
+  // The combo box's list; the W form, since the A form comes back as UTF-16 across processes.
+  std::vector<std::string> ListedTexts() {
+    std::vector<std::string> texts;
+    const LRESULT count = SendMessageW(page.combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t wide[64] = {};
+      const LRESULT n = SendMessageW(page.combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                     reinterpret_cast<LPARAM>(wide));
+      char text[64] = {};
+      const int m = WideCharToMultiByte(1250, 0, wide, static_cast<int>(n), text, sizeof text,
+                                        nullptr, nullptr);
+      texts.emplace_back(text, static_cast<size_t>(m));
+    }
+    return texts;
+  }
+
+  // Opens the dialog, opens one page through it and checks that the browser got it.
+  void OpenPage(const std::string& text, const std::string& expectedAddress) {
+    OpenDialog();
+    TypeAndOpen(text);
+    std::string address;
+    ASSERT_TRUE(WaitForCapture(address)) << "no address for " << text;
+    EXPECT_EQ(address, expectedAddress);
+    EXPECT_TRUE(DialogClosed());
+  }
+
+  PageDialogWindows page;
+};
+
+TEST_F(PageDialog, WindowAndControlsAsCreated) {
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  EXPECT_EQ(ClassOf(page.dialog), "myOpenSite");
+  EXPECT_EQ(TextOf(page.dialog), "Wpisz numer strony");
+  EXPECT_EQ(GetParent(page.dialog), nullptr);
+  EXPECT_EQ(GetWindow(page.dialog, GW_OWNER), nullptr);
+  // A title bar with the window menu and a minimize box, but no sizing border.
+  EXPECT_EQ(StyleOf(page.dialog) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
+            WS_SYSMENU | WS_MINIMIZEBOX);
+  RECT work = {};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT outer = RectOf(page.dialog);
+  EXPECT_EQ(outer.right - outer.left, 350);
+  EXPECT_EQ(outer.bottom - outer.top, 62);
+  // C++ division truncates toward zero, as the program's centring does.
+  EXPECT_EQ(outer.left, work.left + (work.right - work.left - 350) / 2);
+  EXPECT_EQ(outer.top, work.top + (work.bottom - work.top - 62) / 2);
+
+  const SIZE labelText = TextExtent(kLabelText);
+  struct Expected {
+    HWND control;
+    const char* className;
+    const char* text;
+    LONG style;
+    RECT rect;  // in the dialog's client area: left, top, right, bottom
+  };
+  const Expected controls[] = {
+      {page.label, "Static", kLabelText, 0x5000000B,
+       {3, 14, 3 + labelText.cx + 4 * GetSystemMetrics(SM_CXBORDER),
+        14 + labelText.cy + 4 * GetSystemMetrics(SM_CYBORDER)}},
+      // Made as 0x50200341 with WS_EX_CLIENTEDGE: a simple combo box under Wine keeps neither
+      // WS_VSCROLL nor the client edge for itself, whatever it is given.
+      {page.combo, "ComboBox", "", 0x50000341, {110, 10, 190, 31}},
+      {page.open, "Button", kOpenText, 0x50000301, {195, 9, 265, 33}},
+      {page.close, "Button", kCloseText, 0x50000300, {270, 9, 340, 33}},
+  };
+  for (const Expected& c : controls) {
+    SCOPED_TRACE(c.className);
+    EXPECT_EQ(ClassOf(c.control), c.className);
+    EXPECT_EQ(TextOf(c.control), c.text);
+    EXPECT_EQ(StyleOf(c.control), c.style) << std::hex << StyleOf(c.control);
+    EXPECT_EQ(ExStyleOf(c.control), 0);
+    const RECT r = ClientRectIn(c.control);
+    EXPECT_EQ(r.left, c.rect.left);
+    EXPECT_EQ(r.top, c.rect.top);
+    EXPECT_EQ(r.right, c.rect.right);
+    EXPECT_EQ(r.bottom, c.rect.bottom);
+    EXPECT_EQ(GetWindowLongA(c.control, GWL_ID), 0);
+    EXPECT_EQ(GetDlgCtrlID(c.control), 0);
+  }
+  EXPECT_EQ(FocusOf(page.dialog), page.field);
+}
+
+TEST_F(PageDialog, ControlsUseTheProgramFont) {
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  // The field places its characters by the widths of its font.
+  const std::string digits = "123456";
+  TypeText(digits);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == digits; }));
+  const LRESULT first = SendMessageA(page.field, EM_POSFROMCHAR, 0, 0);
+  const LRESULT last = SendMessageA(page.field, EM_POSFROMCHAR, 5, 0);
+  EXPECT_EQ(LOWORD(last) - LOWORD(first), TextExtent("12345").cx);
+
+  // The captions as drawn: their ink fits the extent of the text in the program's font.
+  Sleep(100);
+  const ScreenShot shot(RectOf(page.dialog));
+  const DWORD face = AsPixel(GetSysColor(COLOR_BTNFACE));
+  struct Caption {
+    HWND control;
+    const char* text;
+  };
+  for (const Caption& c : {Caption{page.label, kLabelText}, Caption{page.open, kOpenText},
+                           Caption{page.close, kCloseText}}) {
+    SCOPED_TRACE(c.text);
+    RECT inside = RectOf(c.control);
+    if (c.control != page.label) {
+      InflateRect(&inside, -4, -4);  // clear of the button's frame
+    }
+    const RECT ink = InkBox(shot, inside, face);
+    const SIZE extent = TextExtent(c.text);
+    EXPECT_LE(ink.right - ink.left, extent.cx);
+    EXPECT_GE(ink.right - ink.left, extent.cx - 3);
+    EXPECT_LE(ink.bottom - ink.top, extent.cy);
+  }
+}
+
+TEST_F(PageDialog, FieldTakesAtMostSixCharacters) {
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  TypeText("1234567");
+  Sleep(100);
+  EXPECT_EQ(TextOf(page.field), "123456");
+}
+
+TEST_F(PageDialog, AcceptedTextOpensThePageAsTypedAndCloses) {
+  const char* accepted[] = {"12", " 7", "0x1F", "x1f", "$1F", "+31", "000012", "999999",
+                            "$FFFFF"};
+  for (const char* text : accepted) {
+    SCOPED_TRACE(text);
+    ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
+    EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
+  }
+  Sleep(kNothingHappensMs);
+  EXPECT_TRUE(TakeCaptures().empty()) << "one page was opened twice";
+}
+
+TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  // A typed tab does not reach the field, so that row is put there directly.
+  struct Row {
+    const char* text;
+    bool typed;
+  };
+  const Row rejected[] = {{"0", true},  {"-5", true}, {"5 ", true}, {"5a", true},
+                          {"+", true},  {"$", true},  {"0x", true}, {"+$5", true},
+                          {"000", true}, {"\t5", false}};
+  for (const Row& row : rejected) {
+    SCOPED_TRACE(row.text);
+    SetField("");
+    if (row.typed) {
+      TypeText(row.text);
+    } else {
+      SetField(row.text);
+    }
+    ASSERT_EQ(TextOf(page.field), row.text);
+    ClickCentre(page.open);
+    HWND box = WaitForWindow(pid(), "#32770");
+    ASSERT_NE(box, nullptr) << "no notice";
+    const BoxContents contents = ReadBox(box);
+    EXPECT_EQ(contents.caption, "Marrowquill");
+    EXPECT_EQ(contents.text, kNotice);
+    ClickCentre(BoxButton(box));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindowVisible(page.dialog));
+    EXPECT_EQ(TextOf(page.field), row.text);
+  }
+  Sleep(kNothingHappensMs);
+  EXPECT_TRUE(TakeCaptures().empty());
+  // Nothing was remembered either.
+  ClickCentre(page.close);
+  ASSERT_TRUE(DialogClosed());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  EXPECT_TRUE(ListedTexts().empty());
+}
+
+TEST_F(PageDialog, EmptyFieldDoesNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  ClickCentre(page.open);
+  Sleep(kNothingHappensMs);
+  EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
+  EXPECT_TRUE(TakeCaptures().empty());
+  EXPECT_TRUE(IsWindowVisible(page.dialog));
+}
+
+TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
+  for (const char* text : {"9", "10", "100", "$A"}) {
+    SCOPED_TRACE(text);
+    ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  const std::vector<std::string> listed = ListedTexts();
+  // The list is sorted as text, not by the order of opening.
+  const std::vector<std::string> numbers(listed.begin() + 1, listed.end());
+  EXPECT_EQ(numbers, (std::vector<std::string>{"10", "100", "9"}));
+  EXPECT_EQ(listed.front(), "$A");
+
+  // The same page in other letter case is opened as typed but not listed again.
+  TypeAndOpen("$a");
+  std::string address;
+  ASSERT_TRUE(WaitForCapture(address));
+  EXPECT_EQ(address, std::string(kPagePrefix) + "$a");
+  ASSERT_TRUE(DialogClosed());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  EXPECT_EQ(ListedTexts(), listed);
+}
+
+TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  ShowWindow(page.dialog, SW_MINIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(page.dialog) != 0; }));
+  ChooseFromMenu('O');
+  Sleep(kNothingHappensMs);
+  EXPECT_TRUE(IsIconic(page.dialog));
+  EXPECT_EQ(ProcessWindows(pid(), "myOpenSite"), std::vector<HWND>{page.dialog});
+}
+
+TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {
+  struct Way {
+    const char* name;
+    void (*close)(const PageDialogWindows&);
+  };
+  const Way ways[] = {
+      {"Close button", [](const PageDialogWindows& p) { ClickCentre(p.close); }},
+      {"close box",
+       [](const PageDialogWindows& p) {
+         // The box sits at the right end of the title bar, which Wine draws itself.
+         const RECT r = RectOf(p.dialog);
+         const int frame = GetSystemMetrics(SM_CXFIXEDFRAME);
+         ClickAt(r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2,
+                 r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2);
+       }},
+      {"window menu's Close",
+       [](const PageDialogWindows& p) { PostMessageA(p.dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    EXPECT_EQ(TextOf(page.field), "");
+    TypeText("12");
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == "12"; }));
+    way.close(page);
+    EXPECT_TRUE(DialogClosed());
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  EXPECT_EQ(TextOf(page.field), "");
+  Sleep(kNothingHappensMs);
+  EXPECT_TRUE(TakeCaptures().empty());
+}
+
+TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  Sleep(100);
+  const ScreenShot shot(RectOf(page.dialog));
+  const DWORD face = AsPixel(GetSysColor(COLOR_BTNFACE));
+  RECT client = {};
+  GetClientRect(page.dialog, &client);
+  MapWindowPoints(page.dialog, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  // Points of the client area that no control covers.
+  const POINT free[] = {{client.left, client.top},
+                        {client.right - 1, client.bottom - 1},
+                        {client.left + 100, client.top + 2},
+                        {client.left + 2, client.bottom - 1},
+                        {client.left + 192, client.top + 20}};
+  for (const POINT& p : free) {
+    SCOPED_TRACE(testing::Message() << p.x - client.left << "," << p.y - client.top);
+    EXPECT_EQ(shot.At(p.x, p.y), face) << std::hex << shot.At(p.x, p.y);
+  }
+  // The label: its text in the window-text colour, smoothed toward the button face.
+  const RECT label = RectOf(page.label);
+  const DWORD text = AsPixel(GetSysColor(COLOR_WINDOWTEXT));
+  const auto between = [&](DWORD pixel) {
+    for (int shift : {0, 8, 16}) {
+      const DWORD c = (pixel >> shift) & 0xFF, t = (text >> shift) & 0xFF, f = (face >> shift) & 0xFF;
+      if (c < std::min(t, f) || c > std::max(t, f)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  int inked = 0;
+  for (int y = label.top; y < label.bottom; ++y) {
+    for (int x = label.left; x < label.right; ++x) {
+      const DWORD pixel = shot.At(x, y);
+      inked += pixel == text ? 1 : 0;
+      if (!between(pixel)) {
+        ADD_FAILURE() << "label pixel " << x - label.left << "," << y - label.top << " is "
+                      << std::hex << pixel;
+        return;
+      }
+    }
+  }
+  EXPECT_GT(inked, 20);
+  // The margin right of and below the text.
+  EXPECT_EQ(shot.At(label.right - 1, label.top), face);
+  EXPECT_EQ(shot.At(label.left, label.bottom - 1), face);
+}
+
+}  // namespace
