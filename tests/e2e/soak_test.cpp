@@ -1,0 +1,198 @@
+// Long runs: thousands of dialog openings, menu shows, Info boxes and repaints must leave the
+// program's memory and handle count where they were, and the program must still end with 0.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_fixture.h"
+#include "tests/e2e/stress_checks.h"
+
+namespace {
+
+// Growth allowed over a whole measured run. A window with its controls, a brush, a DC or
+// a copied string costs from a few dozen bytes to several kilobytes; lost once a cycle over
+// 1,000 cycles that is far above 256 KiB, while heap and allocator slack after a warm-up
+// stays well inside it.
+constexpr long kMemoryBound = 256 * 1024;
+// Wine's own handles (events, a mapping for a new thread of the shell) may come and go.
+constexpr long kHandleBound = 4;
+
+constexpr int kWarmUpCycles = 50;
+constexpr int kDialogCycles = 1000;
+constexpr int kMenuShows = 500;
+constexpr int kInfoBoxes = 100;
+constexpr int kRepaints = 10000;
+
+struct DialogKind {
+  WORD command;
+  const char* className;
+};
+
+constexpr DialogKind kDialogs[] = {{1, "myFindSite"}, {2, "myOpenSite"}};
+constexpr WORD kCommandInfo = 4;
+
+class Soak : public ProgramTest {
+ protected:
+  ProcessFigures Figures() const { return FiguresOf(program.info.hProcess); }
+
+  void ExpectFlat(const char* what, int cycles, const ProcessFigures& before,
+                  const ProcessFigures& after, ULONGLONG elapsedMs) {
+    PrintFigures(what, cycles, before, after, elapsedMs);
+    EXPECT_LT(static_cast<long>(after.privateBytes) - static_cast<long>(before.privateBytes),
+              kMemoryBound)
+        << what;
+    EXPECT_LE(std::labs(static_cast<long>(after.handles) - static_cast<long>(before.handles)),
+              kHandleBound)
+        << what;
+  }
+
+  // Opens the dialog as its menu entry would and waits until its last control, the Close
+  // button, exists; returns that button, or null if the dialog did not open.
+  HWND OpenDialog(const DialogKind& kind, HWND& dialog) {
+    PostMessageA(main, WM_COMMAND, kind.command, 0);
+    HWND close = nullptr;
+    WaitTightly([&] {
+      dialog = VisibleWindowOf(pid(), kind.className);
+      close = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", "Zamknij");
+      return close != nullptr;
+    });
+    return close;
+  }
+
+  // One opening and closing; odd cycles close by the Close button, even ones by WM_CLOSE
+  // (the title bar's close box).
+  bool DialogCycle(const DialogKind& kind, int cycle) {
+    HWND dialog = nullptr;
+    HWND close = OpenDialog(kind, dialog);
+    if (close == nullptr) {
+      ADD_FAILURE() << kind.className << " did not open in cycle " << cycle;
+      return false;
+    }
+    if (cycle % 2 == 1) {
+      PressButton(close);
+    } else {
+      PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }
+    if (!WaitTightly([&] { return !IsWindow(dialog); })) {
+      ADD_FAILURE() << kind.className << " did not close in cycle " << cycle;
+      return false;
+    }
+    return true;
+  }
+
+  bool MenuCycle(int cycle) {
+    PostTrayMouse(main, WM_RBUTTONDOWN);
+    if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr; })) {
+      ADD_FAILURE() << "the menu did not open in cycle " << cycle;
+      return false;
+    }
+    TapKey(VK_ESCAPE);
+    if (!WaitTightly([&] { return FindPopupMenu(pid()) == nullptr; })) {
+      ADD_FAILURE() << "the menu did not close in cycle " << cycle;
+      return false;
+    }
+    return true;
+  }
+
+  // Even cycles choose "Info.." from the menu, odd ones send its command directly.
+  bool InfoCycle(int cycle) {
+    if (cycle % 2 == 0) {
+      PostTrayMouse(main, WM_RBUTTONDOWN);
+      if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr; })) {
+        ADD_FAILURE() << "the menu did not open in cycle " << cycle;
+        return false;
+      }
+      TapKey('I');
+    } else {
+      PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
+    }
+    HWND box = nullptr;
+    HWND ok = nullptr;
+    WaitTightly([&] {
+      box = VisibleWindowOf(pid(), "#32770");
+      ok = box == nullptr ? nullptr : ChildOf(box, "Button");
+      return ok != nullptr;
+    });
+    if (ok == nullptr) {
+      ADD_FAILURE() << "the Info box did not open in cycle " << cycle;
+      return false;
+    }
+    PressButton(ok);
+    if (!WaitTightly([&] { return !IsWindow(box); })) {
+      ADD_FAILURE() << "the Info box did not close in cycle " << cycle;
+      return false;
+    }
+    return true;
+  }
+
+  // Repaints the whole dialog, its background and its controls, before returning.
+  static void Repaint(HWND dialog) {
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+  }
+};
+
+TEST_F(Soak, DialogsOpenAndCloseAThousandTimesEach) {
+  for (const DialogKind& kind : kDialogs) {
+    SCOPED_TRACE(kind.className);
+    for (int i = 0; i < kWarmUpCycles; ++i) {
+      ASSERT_TRUE(DialogCycle(kind, i));
+    }
+    const ProcessFigures before = Figures();
+    const ULONGLONG start = GetTickCount64();
+    for (int i = 0; i < kDialogCycles; ++i) {
+      ASSERT_TRUE(DialogCycle(kind, i));
+    }
+    ExpectFlat(kind.className, kDialogCycles, before, Figures(), GetTickCount64() - start);
+  }
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+TEST_F(Soak, TrayMenuShowsFiveHundredTimes) {
+  for (int i = 0; i < kWarmUpCycles; ++i) {
+    ASSERT_TRUE(MenuCycle(i));
+  }
+  const ProcessFigures before = Figures();
+  const ULONGLONG start = GetTickCount64();
+  for (int i = 0; i < kMenuShows; ++i) {
+    ASSERT_TRUE(MenuCycle(i));
+  }
+  ExpectFlat("tray menu", kMenuShows, before, Figures(), GetTickCount64() - start);
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+TEST_F(Soak, InfoBoxOpensAndClosesAHundredTimes) {
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(InfoCycle(i));
+  }
+  const ProcessFigures before = Figures();
+  const ULONGLONG start = GetTickCount64();
+  for (int i = 0; i < kInfoBoxes; ++i) {
+    ASSERT_TRUE(InfoCycle(i));
+  }
+  ExpectFlat("Info box", kInfoBoxes, before, Figures(), GetTickCount64() - start);
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+// The system cannot tell from outside how many brushes or DCs the program holds, so each
+// painting's brush is checked by its memory: every repaint makes and must delete one.
+TEST_F(Soak, RepaintsGiveBackTheirBrushes) {
+  HWND dialogs[2] = {};
+  for (int d = 0; d < 2; ++d) {
+    ASSERT_NE(OpenDialog(kDialogs[d], dialogs[d]), nullptr) << kDialogs[d].className;
+  }
+  for (int i = 0; i < kWarmUpCycles; ++i) {
+    Repaint(dialogs[0]);
+    Repaint(dialogs[1]);
+  }
+  const ProcessFigures before = Figures();
+  const ULONGLONG start = GetTickCount64();
+  for (int i = 0; i < kRepaints; ++i) {
+    Repaint(dialogs[i % 2]);
+  }
+  ExpectFlat("repaints", kRepaints, before, Figures(), GetTickCount64() - start);
+  EXPECT_TRUE(IsWindow(dialogs[0]) && IsWindow(dialogs[1]));
+  // The program still shows its menu afterwards, so its painting still has what it needs.
+  ASSERT_TRUE(MenuCycle(0));
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+}  // namespace
