@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::memcmp(buffer.get(), full.get(), common) != 0) {
     std::abort();
   }
-  if ((count < capacity && fullCount != count) ||
+  if ((count < capacity && fullCount != (count < kTextCapacity ? count : kTextCapacity)) ||
       (fullCount < kTextCapacity && count != (fullCount < capacity ? fullCount : capacity))) {
     std::abort();
   }
