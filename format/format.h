@@ -46,7 +46,7 @@ struct FormatArg {
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(FormatPayload) == 4, "the payload is 32 bits on the target");
+static_assert(sizeof(FormatArg::payload) == 4, "the payload is 32 bits on the target");
 #endif
 
 // 16-bit text: the platform's wide character on Windows, a UTF-16 code unit elsewhere.

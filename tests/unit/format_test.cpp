@@ -125,7 +125,7 @@ TEST(FormatText, ArgumentKindRules) {
       // No argument at the running position: the position stays.
       {"%d%d", {IntegerArg(1)}, "1%d"},
       {"%5:d|%d", {IntegerArg(1)}, "%5:d|%d"},
-      {"%*:d", {IntegerArg(-1), IntegerArg(3)}, "%*:d"},
+      {"%*:d|%d", {IntegerArg(-1), IntegerArg(3)}, "%*:d|%d"},  // no wrap to argument 0
       {"%2:d%0:d", {IntegerArg(1), IntegerArg(2)}, "%2:d1"},
       // A letter that the kind does not take: the argument is used up.
       {"%s%d", {IntegerArg(1), IntegerArg(2)}, "%s2"},
@@ -212,6 +212,16 @@ TEST(FormatText, Variants) {
   };
   RunCases(cases);
 }
+
+#ifdef _WIN32
+TEST(FormatText, WideTextInTheAnsiCodePage) {
+  if (GetACP() != 1250) {
+    GTEST_SKIP() << "the system code page is " << GetACP() << ", not 1250";
+  }
+  const FormatWideChar polish[] = L"za\u017C\u00F3\u0142\u0107";
+  EXPECT_EQ(Format("%s", {Arg(ArgWideCharPtr, polish)}), "za\xBF\xF3\xB3\xE6");
+}
+#endif
 
 TEST(FormatText, BufferOfFourThousandNinetySevenCharacters) {
   const std::vector<FormatArg> one = {IntegerArg(1)};
