@@ -215,11 +215,26 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
 struct QueryRow {
   const char* typed;
   const char* query;
+  // A tab cannot be typed into a one-line field; the user pastes it.
+  bool pasted = false;
 };
+
+void PasteText(const std::string& text) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  char* bytes = static_cast<char*>(GlobalLock(memory));
+  lstrcpyA(bytes, text.c_str());
+  GlobalUnlock(memory);
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+  TapKeys({VK_CONTROL, 'V'});
+}
 
 TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
   const QueryRow rows[] = {
       {"a b", "a+b"},
+      {"a\tb", "a%09b", true},
       {"1+1=2", "1%2B1%3D2"},
       {"50%", "50%25"},
       {"a*b?", "a%2Ab%3F"},
@@ -244,7 +259,13 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
     const std::string typed = row.typed;
     HWND dialog = OpenSearch();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(Type(dialog, typed, typed.substr(0, kExpressionLimit)));
+    if (row.pasted) {
+      PasteText(typed);
+    } else {
+      TypeText(typed);
+    }
+    HWND edit = Control(dialog, kEditIndex);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(edit) == typed.substr(0, kExpressionLimit); }));
     ASSERT_TRUE(ClickSearch(dialog));
     EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchAddress + std::string(row.query)});
   }
