@@ -1,5 +1,7 @@
 #include "app/dialog_frame.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -57,7 +59,7 @@ SIZE MeasureLabelText(const char* text) {
   SIZE size = {0, 0};
   HDC dc = GetDC(nullptr);
   HGDIOBJ previous = SelectObject(dc, UiFont);
-  GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
   SelectObject(dc, previous);
   ReleaseDC(nullptr, dc);
   return size;
