@@ -99,11 +99,15 @@ class Search : public ProgramTest {
     return WaitForDialog();
   }
 
+  // The focus moves to the field last of all, so once it is there the dialog is complete;
+  // a dialog that never gets there is still returned, for the checks to say what is wrong.
   HWND WaitForDialog() {
     HWND dialog = WaitForWindow(pid(), "myFindSite");
-    if (dialog == nullptr || !WaitUntil([&] { return ChildWindows(dialog).size() == 5 &&
-                                                     FocusOf(dialog) == Control(dialog, kEditIndex); })) {
-      return nullptr;
+    if (dialog != nullptr) {
+      WaitUntil([&] {
+        HWND edit = Control(dialog, kEditIndex);
+        return edit != nullptr && FocusOf(dialog) == edit;
+      });
     }
     return dialog;
   }
@@ -252,7 +256,8 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
       {"za\xBF\xF3\xB3\xE6", "za\xBF\xF3\xB3\xE6"},
       {"\xB9 \xEA", "\xB9+\xEA"},
       // Thirty characters, all encoded; the field does not take the thirty-first.
-      {"a+b=c&d#e%f<g>h?i*j k\xBF\"l/m:n;o!", "a%2Bb%3Dc%26d%23e%25f%3Cg%3Eh%3Fi%2Aj+k\xBF%22l/m:n;o"},
+      {"a+b=c&d#e%f<g>h?i*j k\xBF\"l/m:n;o!",
+       "a%2Bb%3Dc%26d%23e%25f%3Cg%3Eh%3Fi%2Aj+k\xBF%22l/m:n;o"},
   };
   for (const QueryRow& row : rows) {
     SCOPED_TRACE(Cp1250ToUtf8(row.typed));
