@@ -183,7 +183,7 @@ class PageDialog : public ProgramTest {
 
   // Opens the dialog, opens one page through it and checks that the browser got it.
   void OpenPage(const std::string& text, const std::string& expectedAddress) {
-    OpenDialog();
+    ASSERT_NO_FATAL_FAILURE(OpenDialog());
     TypeAndOpen(text);
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << text;
@@ -283,7 +283,8 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
 TEST_F(PageDialog, FieldTakesAtMostSixCharacters) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   TypeText("1234567");
-  Sleep(100);
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field).size() >= 6; }));
+  Sleep(kNothingHappensMs);  // time for the seventh key
   EXPECT_EQ(TextOf(page.field), "123456");
 }
 
@@ -317,7 +318,7 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
     } else {
       SetField(row.text);
     }
-    ASSERT_EQ(TextOf(page.field), row.text);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == row.text; }));
     ClickCentre(page.open);
     HWND box = WaitForWindow(pid(), "#32770");
     ASSERT_NE(box, nullptr) << "no notice";
