@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 std::string ProgramPath() {
@@ -242,21 +243,63 @@ void ClickCentre(HWND window) {
   ClickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
+std::string UnixPathOf(const std::string& windowsPath) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) {
+    return "";
+  }
+  std::wstring wide(windowsPath.size(), L'\0');
+  const int n = MultiByteToWideChar(CP_ACP, 0, windowsPath.data(),
+                                    static_cast<int>(windowsPath.size()), &wide[0],
+                                    static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(n));
+  char* unixName = toUnix(wide.c_str());
+  if (unixName == nullptr) {
+    return "";
+  }
+  std::string result = unixName;
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return result;
+}
+
+// Wine starts a Unix program without a process to wait on, so the command runs under a
+// shell that writes its exit code into a file of the rig's; the file tells when it ended.
 int RunUnix(const std::string& commandLine, DWORD waitMs) {
+  static int serial = 0;
+  CreateDirectoryA("C:\\mq\\unix", nullptr);
+  const std::string name = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  const std::string windowsDone = "C:\\mq\\unix\\" + name + ".rc";
+  const std::string unixDir = UnixPathOf("C:\\mq\\unix");
+  if (unixDir.empty()) {
+    return -1;
+  }
+  const std::string unixDone = unixDir + "/" + name;
+  std::string line = "/bin/sh -c \"" + commandLine + "; echo $? > '" + unixDone + ".part' && mv '" +
+                     unixDone + ".part' '" + unixDone + ".rc'\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  std::string line = commandLine;
   if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &info)) {
     return -1;
   }
-  WaitForSingleObject(info.hProcess, waitMs);
-  DWORD code = 0;
-  GetExitCodeProcess(info.hProcess, &code);
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
-  return static_cast<int>(code);
+  if (!WaitUntil([&] { return GetFileAttributesA(windowsDone.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                 waitMs)) {
+    return -1;
+  }
+  char code[16] = {};
+  HANDLE file = CreateFileA(windowsDone.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD read = 0;
+  if (file != INVALID_HANDLE_VALUE) {
+    ReadFile(file, code, sizeof code - 1, &read, nullptr);
+    CloseHandle(file);
+  }
+  DeleteFileA(windowsDone.c_str());
+  return read > 0 ? std::atoi(code) : -1;
 }
 
 std::vector<std::string> TakeCaptures() {

@@ -58,8 +58,12 @@ void TypeText(const std::string& cp1250Text);
 void ClickAt(int x, int y);
 void ClickCentre(HWND window);
 
-// Unix commands of the rig (xdotool, import), run from the Wine side.
+// Unix commands of the rig (xdotool, import), run from the Wine side through /bin/sh; waits
+// for the end and returns the exit code, or -1 if it could not be run or did not end in time.
+// Double quotes in the command must be escaped for the shell's argument.
 int RunUnix(const std::string& commandLine, DWORD waitMs = 20000);
+// The Unix path of a Windows path in the prefix, or "" outside Wine.
+std::string UnixPathOf(const std::string& windowsPath);
 
 // The addresses the shell handed to the browser since the last call, oldest first.
 std::vector<std::string> TakeCaptures();

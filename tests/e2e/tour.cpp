@@ -47,24 +47,8 @@ bool ResolveUnixFolder() {
   if (!UnixFolder.empty()) {
     return true;
   }
-  using ToUnix = char*(CDECL*)(LPCWSTR);
-  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  if (toUnix == nullptr) {
-    return false;
-  }
-  std::wstring wide(WindowsFolder.size(), L'\0');
-  const int n = MultiByteToWideChar(CP_ACP, 0, WindowsFolder.data(),
-                                    static_cast<int>(WindowsFolder.size()), &wide[0],
-                                    static_cast<int>(wide.size()));
-  wide.resize(static_cast<size_t>(n));
-  char* unixName = toUnix(wide.c_str());
-  if (unixName == nullptr) {
-    return false;
-  }
-  UnixFolder = unixName;
-  HeapFree(GetProcessHeap(), 0, unixName);
-  return true;
+  UnixFolder = UnixPathOf(WindowsFolder);
+  return !UnixFolder.empty();
 }
 
 RECT Union(const RECT& a, const RECT& b) {
@@ -88,14 +72,10 @@ bool SaveShot(const std::string& name, RECT area) {
   const std::string target = UnixFolder + "/" + name;
   const std::string windowsTarget = WindowsFolder + "\\" + name;
   DeleteFileA(windowsTarget.c_str());
-  // Wine does not wait for a Unix process, so the picture is written under a temporary
-  // name and appears under its own only when it is complete.
-  const std::string script = "/usr/bin/import -window root -crop " + geometry + " +repage 'png:" +
-                             target + ".part' && mv '" + target + ".part' '" + target + "'";
-  if (RunUnix("/bin/sh -c \"" + script + "\"") != 0 ||
-      !WaitUntil([&] {
-        return GetFileAttributesA(windowsTarget.c_str()) != INVALID_FILE_ATTRIBUTES;
-      })) {
+  const std::string command =
+      "/usr/bin/import -window root -crop " + geometry + " +repage 'png:" + target + "'";
+  if (RunUnix(command) != 0 ||
+      GetFileAttributesA(windowsTarget.c_str()) == INVALID_FILE_ATTRIBUTES) {
     return false;
   }
   Say("  screenshot " + name + " (" + geometry + ")");
