@@ -119,7 +119,7 @@ def ratio(value, floor):
     if floor is None or value is None:
         return None
     if floor == 0:
-        return 1.0 if value == 0 else None
+        return None
     return value / floor
 
 
