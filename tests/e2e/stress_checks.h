@@ -130,9 +130,7 @@ inline BoxContents ReadBox(HWND box) {
   return contents;
 }
 
-// Presses a button through its own click handling, as a mouse click on it would.
-inline bool PressButton(HWND button) {
-  DWORD_PTR result = 0;
-  return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kDefaultWaitMs,
-                             &result) != 0;
-}
+// Presses a button through its own click handling, as a mouse click on it would. Posted,
+// not sent: the press may open a modal box, and a sent message would not return until
+// that box is closed.
+inline void PressButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }

@@ -1,0 +1,356 @@
+// Faults from outside: copies started together, Exit while windows and boxes are open,
+// every byte value in each field, and the failures of the program's presence.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/e2e/program_fixture.h"
+#include "tests/e2e/stress_checks.h"
+
+#include <tlhelp32.h>
+
+namespace {
+
+constexpr char kSearchPrefix[] = "http://www.varnagora.pl/find.php?q=";
+constexpr char kPagePrefix[] = "http://www.varnagora.pl/kk.php/s,";
+constexpr char kNotPageNumber[] = "Musisz poda\xE6 numer strony";
+constexpr char kErrorCaption[] = "Marrowquill error";
+constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
+constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
+constexpr WORD kCommandSearch = 1;
+constexpr WORD kCommandOpen = 2;
+constexpr WORD kCommandInfo = 4;
+constexpr WORD kCommandExit = 5;
+constexpr int kCopies = 5;
+
+// The query as the site expects it, written here independently of the program: the
+// twelve escaped values and the double quote as "%XX", the space as "+", all else as is.
+std::string Encoded(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    switch (byte) {
+      case 9: case 10: case 13: case 34: case 35: case 37: case 38: case 42: case 43:
+      case 60: case 61: case 62: case 63: {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+        out += escaped;
+        break;
+      }
+      case 32:
+        out += '+';
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string Hex(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(c));
+    out += two;
+  }
+  return out;
+}
+
+// Waits for a visible message box of the process with its button; null if none came.
+HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs) {
+  HWND box = nullptr;
+  ok = nullptr;
+  WaitTightly(
+      [&] {
+        box = VisibleWindowOf(pid, "#32770");
+        ok = box == nullptr ? nullptr : ChildOf(box, "Button");
+        return ok != nullptr;
+      },
+      waitMs);
+  return ok == nullptr ? nullptr : box;
+}
+
+// The process that owns the shell's tray window, or 0.
+DWORD TrayOwner() {
+  HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+  DWORD pid = 0;
+  if (tray != nullptr) {
+    GetWindowThreadProcessId(tray, &pid);
+  }
+  return pid;
+}
+
+std::string ImageName(DWORD pid) {
+  std::string name;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ProcessID == pid) {
+      name = entry.szExeFile;
+    }
+  }
+  CloseHandle(snapshot);
+  return name;
+}
+
+class Faults : public ProgramTest {
+ protected:
+  // Opens a dialog by its menu command and waits for its action button.
+  HWND OpenDialog(WORD command, const char* className, const char* actionText, HWND& action) {
+    PostMessageA(main, WM_COMMAND, command, 0);
+    HWND dialog = nullptr;
+    action = nullptr;
+    WaitTightly([&] {
+      dialog = VisibleWindowOf(pid(), className);
+      action = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", actionText);
+      return action != nullptr && ChildOf(dialog, "Button", "Zamknij") != nullptr;
+    });
+    return action == nullptr ? nullptr : dialog;
+  }
+
+  bool StillRunning() { return WaitForExit(program, 0) == STILL_ACTIVE; }
+};
+
+TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
+  RunningProgram copies[kCopies] = {};
+  for (RunningProgram& copy : copies) {
+    ASSERT_TRUE(StartProgram(copy));
+  }
+  int ended = 0;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        ended = 0;
+        for (const RunningProgram& copy : copies) {
+          ended += WaitForExit(copy, 0) != STILL_ACTIVE ? 1 : 0;
+        }
+        return ended >= kCopies - 1;
+      },
+      15000));
+  // Give a wrongly surviving second copy time to show itself.
+  Sleep(300);
+  RunningProgram* survivor = nullptr;
+  for (RunningProgram& copy : copies) {
+    const DWORD code = WaitForExit(copy, 0);
+    if (code == STILL_ACTIVE) {
+      EXPECT_EQ(survivor, nullptr) << "two copies are running";
+      survivor = &copy;
+    } else {
+      EXPECT_EQ(code, 1u);
+    }
+  }
+  ASSERT_NE(survivor, nullptr) << "no copy kept running";
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto windows = ProcessWindows(survivor->info.dwProcessId, "Marrowquill");
+    main = windows.empty() ? nullptr : windows.front();
+    return main != nullptr && IconPresent(main);
+  })) << "the running copy has no icon";
+  PostMessageA(main, WM_COMMAND, kCommandExit, 0);
+  EXPECT_EQ(WaitForExit(*survivor), 0u);
+  for (RunningProgram& copy : copies) {
+    StopProgram(copy);
+  }
+}
+
+enum class OpenWhenExiting { SearchDialog, PageDialog, BothDialogs, NoticeBox, InfoBox };
+
+struct ExitRow {
+  const char* name;
+  OpenWhenExiting open;
+};
+
+// Exit is chosen from the tray menu in every case: the modal boxes run their own message
+// loop, which also takes the icon's messages, so the menu opens over them as well.
+TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
+  const ExitRow rows[] = {
+      {"search dialog", OpenWhenExiting::SearchDialog},
+      {"page dialog", OpenWhenExiting::PageDialog},
+      {"both dialogs", OpenWhenExiting::BothDialogs},
+      {"notice box", OpenWhenExiting::NoticeBox},
+      {"Info box", OpenWhenExiting::InfoBox},
+  };
+  for (const ExitRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (program.info.hProcess == nullptr) {
+      ASSERT_TRUE(StartProgram(program));
+      main = WaitForMainWindow();
+      ASSERT_NE(main, nullptr);
+      ASSERT_TRUE(WaitUntil([&] { return IconPresent(main); }));
+    }
+    HWND action = nullptr;
+    switch (row.open) {
+      case OpenWhenExiting::SearchDialog:
+        ASSERT_NE(OpenDialog(kCommandSearch, "myFindSite", "Szukaj", action), nullptr);
+        break;
+      case OpenWhenExiting::PageDialog:
+        ASSERT_NE(OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", action), nullptr);
+        break;
+      case OpenWhenExiting::BothDialogs:
+        ASSERT_NE(OpenDialog(kCommandSearch, "myFindSite", "Szukaj", action), nullptr);
+        ASSERT_NE(OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", action), nullptr);
+        break;
+      case OpenWhenExiting::NoticeBox: {
+        HWND dialog = OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", action);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) != nullptr; }));
+        TypeText("0");
+        ClickCentre(action);
+        HWND ok = nullptr;
+        HWND box = WaitForBox(pid(), ok);
+        ASSERT_NE(box, nullptr) << "no notice for 0";
+        ASSERT_EQ(ReadBox(box).text, kNotPageNumber);
+        break;
+      }
+      case OpenWhenExiting::InfoBox: {
+        PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
+        HWND ok = nullptr;
+        ASSERT_NE(WaitForBox(pid(), ok), nullptr);
+        break;
+      }
+    }
+    EXPECT_EQ(ExitProgram(), 0u);
+    EXPECT_FALSE(IconPresent(main));
+    StopProgram(program);
+  }
+}
+
+// The user cannot type control codes, so each value is put into the field as a program
+// would; the field may lower the letters, and the address must encode what it holds.
+TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
+  for (int value = 1; value <= 255; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    SCOPED_TRACE(value);
+    HWND search = nullptr;
+    HWND dialog = OpenDialog(kCommandSearch, "myFindSite", "Szukaj", search);
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = ChildOf(dialog, "Edit");
+    ASSERT_NE(edit, nullptr);
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    const std::string field = TextOf(edit);
+    char lower = byte[0];
+    CharLowerBuffA(&lower, 1);
+    EXPECT_TRUE(field == byte || field == std::string(1, lower)) << "field holds " << Hex(field);
+    PressButton(search);
+    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
+    std::string address;
+    ASSERT_TRUE(WaitForCapture(address)) << "no address for " << Hex(field);
+    EXPECT_EQ(address, kSearchPrefix + Encoded(field)) << Hex(address);
+  }
+  EXPECT_TRUE(StillRunning());
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+// Of all single bytes only the digits 1 to 9 are page numbers.
+TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
+  HWND open = nullptr;
+  HWND dialog = OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", open);
+  ASSERT_NE(dialog, nullptr);
+  for (int value = 1; value <= 255; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    SCOPED_TRACE(value);
+    HWND edit = ChildOf(ChildOf(dialog, "ComboBox"), "Edit");
+    ASSERT_NE(edit, nullptr);
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    ASSERT_EQ(TextOf(edit), byte);
+    PressButton(open);
+    if (value >= '1' && value <= '9') {
+      std::string address;
+      ASSERT_TRUE(WaitForCapture(address));
+      EXPECT_EQ(address, kPagePrefix + byte);
+      ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
+      dialog = OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", open);
+      ASSERT_NE(dialog, nullptr);
+      continue;
+    }
+    HWND ok = nullptr;
+    HWND box = WaitForBox(pid(), ok);
+    ASSERT_NE(box, nullptr) << "no notice";
+    const BoxContents contents = ReadBox(box);
+    EXPECT_EQ(contents.caption, "Marrowquill");
+    EXPECT_EQ(contents.text, kNotPageNumber);
+    PressButton(ok);
+    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed on a rejected text";
+    EXPECT_EQ(TextOf(edit), byte) << "the rejected text was changed";
+  }
+  Sleep(300);
+  EXPECT_TRUE(TakeCaptures().empty()) << "a rejected text was opened";
+  EXPECT_TRUE(StillRunning());
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+// The icon is gone when the program comes to remove it (here another program removed it).
+TEST_F(Faults, IconThatCannotBeRemovedAtExitIsFatal) {
+  NOTIFYICONDATAA record = {};
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  record.hWnd = main;
+  record.uID = kTrayIconUid;
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
+  ChooseFromMenu('Z');
+  HWND ok = nullptr;
+  HWND box = WaitForBox(pid(), ok);
+  ASSERT_NE(box, nullptr);
+  const BoxContents contents = ReadBox(box);
+  EXPECT_EQ(contents.caption, kErrorCaption);
+  EXPECT_EQ(contents.text, kRemoveFailed);
+  PressButton(ok);
+  EXPECT_EQ(WaitForExit(program), 1u);
+}
+
+// Ending the shell's tray cannot be undone under Wine (a new explorer.exe /desktop finds
+// the old desktop window and gives up), so this runs last. Without the tray no icon can be
+// added: neither again on TaskbarCreated nor by a program that starts.
+TEST(FaultsWithoutTray, IconThatCannotBeAddedIsFatal) {
+  RunningProgram first{};
+  ASSERT_TRUE(StartProgram(first));
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto windows = ProcessWindows(first.info.dwProcessId, "Marrowquill");
+    main = windows.empty() ? nullptr : windows.front();
+    return main != nullptr && IconPresent(main);
+  }));
+
+  const DWORD trayPid = TrayOwner();
+  ASSERT_NE(trayPid, 0u) << "no Shell_TrayWnd";
+  std::printf("[ tray     ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageName(trayPid).c_str(),
+              static_cast<unsigned long>(trayPid));
+  HANDLE tray = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, trayPid);
+  ASSERT_NE(tray, nullptr);
+  ASSERT_TRUE(TerminateProcess(tray, 0));
+  WaitForSingleObject(tray, kDefaultWaitMs);
+  CloseHandle(tray);
+  ASSERT_TRUE(WaitUntil([] { return TrayOwner() == 0; }));
+  EXPECT_FALSE(IconPresent(main));
+  EXPECT_EQ(WaitForExit(first, 0), static_cast<DWORD>(STILL_ACTIVE));
+
+  struct Row {
+    const char* name;
+    bool atStart;
+  };
+  const Row rows[] = {{"again on TaskbarCreated", false}, {"at start", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RunningProgram second{};
+    RunningProgram& program = row.atStart ? second : first;
+    if (row.atStart) {
+      ASSERT_TRUE(StartProgram(second));
+    } else {
+      PostMessageA(main, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    }
+    HWND ok = nullptr;
+    HWND box = WaitForBox(program.info.dwProcessId, ok);
+    ASSERT_NE(box, nullptr);
+    const BoxContents contents = ReadBox(box);
+    EXPECT_EQ(contents.caption, kErrorCaption);
+    EXPECT_EQ(contents.text, kAddFailed);
+    EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+    PressButton(ok);
+    EXPECT_EQ(WaitForExit(program), 1u);
+    StopProgram(second);
+  }
+  StopProgram(first);
+}
+
+}  // namespace
