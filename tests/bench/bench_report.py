@@ -19,6 +19,9 @@ GOAL_RATIO = 1.2
 SIZE_AIM = 64 * 1024
 
 # Output sections that take bytes in the file; .bss and the debug sections take none.
+RUNTIME_PARTS = {"libstdc++ (C++ runtime)", "libgcc, libgcc_eh (unwinder, helpers)",
+                 "winpthreads", "mingwex, mingw32, crt start-up"}
+
 FILE_SECTIONS = {".text", ".data", ".rdata", ".eh_frame", ".pdata", ".xdata", ".idata",
                  ".CRT", ".tls", ".rsrc", ".reloc", ".edata"}
 
@@ -194,6 +197,9 @@ def build_tables(rows, medians, exe, floor_exe, mapped_exe, map_path):
     lines.append(f"| size: marrowquill.exe | {size} B | {floor_size} B | "
                  f"{fmt_ratio(ratio(size, floor_size))} | <= {SIZE_AIM} B | "
                  f"{'yes' if met else 'no'} |")
+
+    runtime = sum(total for cat, total in read_map(map_path)[0].items() if cat in RUNTIME_PARTS)
+    lines.append(f"| size: of which the statically linked runtime | {runtime} B | | | | |")
 
     lines.append("")
     lines.append("Host micro-benchmarks (Release build, median of 5 repetitions; the floor is "
