@@ -62,8 +62,10 @@ bool ShowTrayMenu(HWND window) {
   HDC dc = GetDC(nullptr);
   const MenuAnchor anchor = TrayMenuAnchor(cursor.x, cursor.y, GetDeviceCaps(dc, HORZRES),
                                            GetDeviceCaps(dc, VERTRES));
-  if (TrackPopupMenu(menu, TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, anchor.x, anchor.y, 0,
-                     window, nullptr)) {
+  // TPM_TOPALIGN and TPM_LEFTBUTTON are zero; they are named to say how the menu opens.
+  if (TrackPopupMenu(menu,
+                     TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,  // NOLINT(misc-redundant-expression)
+                     anchor.x, anchor.y, 0, window, nullptr)) {
     SetForegroundWindow(window);
   }
   ReleaseDC(nullptr, dc);

@@ -11,7 +11,10 @@ std::string ProgramPath() {
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string dir(path, length);
   for (int up = 0; up < 3; ++up) {
-    dir = dir.substr(0, dir.find_last_of('\\'));
+    const std::string::size_type cut = dir.find_last_of('\\');
+    if (cut != std::string::npos) {
+      dir.resize(cut);
+    }
   }
   return dir + "\\marrowquill.exe";
 }
@@ -299,7 +302,9 @@ int RunUnix(const std::string& commandLine, DWORD waitMs) {
     CloseHandle(file);
   }
   DeleteFileA(windowsDone.c_str());
-  return read > 0 ? std::atoi(code) : -1;
+  char* end = code;
+  const long exitCode = std::strtol(code, &end, 10);
+  return end != code ? static_cast<int>(exitCode) : -1;
 }
 
 std::vector<std::string> TakeCaptures() {

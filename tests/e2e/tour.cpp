@@ -115,13 +115,13 @@ HWND TrayIconWindow() {
 
 // Opens the tray menu with a real click on the icon; the shell's message for a press is
 // the fallback when the tray has no window of its own. Returns the menu, or null.
-HWND OpenTrayMenu(HWND main, RECT& shotArea) {
+HWND OpenTrayMenu(HWND mainWindow, RECT& shotArea) {
   HWND icon = TrayIconWindow();
   if (icon != nullptr) {
     ClickCentre(icon);
     shotArea = RectOf(GetParent(icon));
   } else {
-    PostTrayMouse(main, WM_RBUTTONDOWN);
+    PostTrayMouse(mainWindow, WM_RBUTTONDOWN);
     shotArea = RECT{};
   }
   HWND menu = nullptr;
@@ -133,9 +133,9 @@ HWND OpenTrayMenu(HWND main, RECT& shotArea) {
 }
 
 // Opens the menu and chooses an entry by its access key; false if the menu did not work.
-bool Choose(HWND main, WORD accessKey, const char* entryText) {
+bool Choose(HWND mainWindow, WORD accessKey, const char* entryText) {
   RECT area = {};
-  HWND menu = OpenTrayMenu(main, area);
+  HWND menu = OpenTrayMenu(mainWindow, area);
   if (menu == nullptr) {
     return false;
   }
@@ -167,8 +167,8 @@ bool PrintAddress() {
 }
 
 // Opens the page dialog from the menu and types the text into its field.
-HWND OpenPageDialogWith(HWND main, const std::string& text) {
-  if (!Choose(main, 'O', "&Otw\xF3rz..")) {
+HWND OpenPageDialogWith(HWND mainWindow, const std::string& text) {
+  if (!Choose(mainWindow, 'O', "&Otw\xF3rz..")) {
     return nullptr;
   }
   HWND dialog = WaitForWindow(Pid(), kPageClass);
@@ -190,19 +190,19 @@ int RunTour() {
     return Fail("marrowquill.exe did not start (" + ProgramPath() + ")");
   }
   Say("Started " + ProgramPath() + " (pid " + std::to_string(Pid()) + ")");
-  HWND main = nullptr;
+  HWND mainWindow = nullptr;
   WaitUntil([&] {
     const auto windows = ProcessWindows(Pid(), "Marrowquill");
-    main = windows.empty() ? nullptr : windows.front();
-    return main != nullptr && IconPresent(main);
+    mainWindow = windows.empty() ? nullptr : windows.front();
+    return mainWindow != nullptr && IconPresent(mainWindow);
   });
-  if (main == nullptr || !IconPresent(main)) {
+  if (mainWindow == nullptr || !IconPresent(mainWindow)) {
     return Fail("the hidden main window or the tray icon did not appear");
   }
   Say("The icon is in the tray; the main window stays hidden");
 
   RECT menuArea = {};
-  if (OpenTrayMenu(main, menuArea) == nullptr) {
+  if (OpenTrayMenu(mainWindow, menuArea) == nullptr) {
     return Fail("a click on the tray icon did not open the menu");
   }
   Say(std::string("Tray menu opened by a click on the ") +
@@ -215,7 +215,7 @@ int RunTour() {
     return Fail("the menu did not close on Esc");
   }
 
-  if (!Choose(main, 'S', "&Szukaj..")) {
+  if (!Choose(mainWindow, 'S', "&Szukaj..")) {
     return Fail("the menu entry \"Szukaj..\" could not be chosen");
   }
   HWND search = WaitForWindow(Pid(), kSearchClass);
@@ -240,7 +240,7 @@ int RunTour() {
     return Fail("the search dialog did not close after the search");
   }
 
-  HWND page = OpenPageDialogWith(main, kPageExample);
+  HWND page = OpenPageDialogWith(mainWindow, kPageExample);
   HWND openButton = page ? Child(page, "Button", "Otw\xF3rz") : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not appear or did not take the text");
@@ -257,7 +257,7 @@ int RunTour() {
     return Fail("the page dialog did not close after opening the page");
   }
 
-  page = OpenPageDialogWith(main, kNotPageExample);
+  page = OpenPageDialogWith(mainWindow, kNotPageExample);
   openButton = page ? Child(page, "Button", "Otw\xF3rz") : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not open again");
@@ -286,7 +286,7 @@ int RunTour() {
   }
   Say("  clicked \"Zamknij\"; the dialog closed");
 
-  if (!Choose(main, 'I', "&Info..")) {
+  if (!Choose(mainWindow, 'I', "&Info..")) {
     return Fail("the menu entry \"Info..\" could not be chosen");
   }
   HWND info = WaitForBox();
@@ -307,7 +307,7 @@ int RunTour() {
   }
   Say("  clicked OK");
 
-  if (!Choose(main, 'Z', "&Zako\xF1" "cz")) {
+  if (!Choose(mainWindow, 'Z', "&Zako\xF1" "cz")) {
     return Fail("the menu entry " + Quoted("Zako\xF1" "cz") + " could not be chosen");
   }
   const DWORD code = WaitForExit(Program);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ TEST(PageHistory, KeepsTheOrderOfOpeningAndOwnsItsCopies) {
   ASSERT_TRUE(AppendPageHistory(list, typed.data(), typed.size()));
   typed = " 7";
   ASSERT_TRUE(AppendPageHistory(list, typed.data(), typed.size()));
-  typed = "xxxx";  // the caller's text changes; the entries do not
+  std::fill(typed.begin(), typed.end(), 'x');  // the caller's text changes; the entries do not
   EXPECT_EQ(Texts(list), (std::vector<std::string>{"9", "10", " 7"}));
   EXPECT_EQ(list.tail->next, nullptr);
   EXPECT_STREQ(list.tail->text, " 7");
