@@ -26,22 +26,17 @@ constexpr int kCopies = 5;
 // The query as the site expects it, written here independently of the program: the
 // twelve escaped values and the double quote as "%XX", the space as "+", all else as is.
 std::string Encoded(const std::string& text) {
+  const std::string escaped = "\t\n\r\"#%&*+<=>?";
   std::string out;
   for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    switch (byte) {
-      case 9: case 10: case 13: case 34: case 35: case 37: case 38: case 42: case 43:
-      case 60: case 61: case 62: case 63: {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-        out += escaped;
-        break;
-      }
-      case 32:
-        out += '+';
-        break;
-      default:
-        out += c;
+    if (escaped.find(c) != std::string::npos) {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+      out += code;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += c;
     }
   }
   return out;

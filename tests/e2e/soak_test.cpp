@@ -7,12 +7,21 @@
 
 namespace {
 
-// Growth allowed over a whole measured run. A window with its controls, a brush, a DC or
-// a copied string costs from a few dozen bytes to several kilobytes; lost once a cycle over
-// 1,000 cycles that is far above 256 KiB, while heap and allocator slack after a warm-up
-// stays well inside it.
-constexpr long kMemoryBound = 256 * 1024;
-// Wine's own handles (events, a mapping for a new thread of the shell) may come and go.
+// Growth of private bytes allowed over a whole measured run, after a warm-up. Between two
+// measurements of a sound program Wine's figures move by at most a page (4 KiB). What a
+// leak costs under Wine, measured by leaving the release out: a popup menu not destroyed
+// about 540 bytes, a brush not deleted about 90 bytes; a dialog window with its controls,
+// a DC or a copied string costs from tens of bytes to kilobytes.
+// 256 bytes a cycle over 1,000 dialog cycles: any window, DC or string lost every cycle.
+constexpr long kDialogBound = 256 * 1024;
+// 256 bytes a show over 500 shows: a lost menu gives twice as much.
+constexpr long kMenuBound = 128 * 1024;
+// 640 bytes a box over 100 boxes: a message box is a whole dialog window with controls.
+constexpr long kInfoBound = 64 * 1024;
+// 26 bytes a repaint over 10,000 repaints: a lost brush gives three and a half times that.
+constexpr long kRepaintBound = 256 * 1024;
+// Windows counts single handles and Wine's own (events, mappings) may come and go; under
+// Wine the figure is the handle table's size, which a handle lost each cycle would double.
 constexpr long kHandleBound = 4;
 
 constexpr int kWarmUpCycles = 50;
@@ -33,11 +42,11 @@ class Soak : public ProgramTest {
  protected:
   ProcessFigures Figures() const { return FiguresOf(program.info.hProcess); }
 
-  void ExpectFlat(const char* what, int cycles, const ProcessFigures& before,
+  void ExpectFlat(const char* what, int cycles, long memoryBound, const ProcessFigures& before,
                   const ProcessFigures& after, ULONGLONG elapsedMs) {
     PrintFigures(what, cycles, before, after, elapsedMs);
     EXPECT_LT(static_cast<long>(after.privateBytes) - static_cast<long>(before.privateBytes),
-              kMemoryBound)
+              memoryBound)
         << what;
     EXPECT_LE(std::labs(static_cast<long>(after.handles) - static_cast<long>(before.handles)),
               kHandleBound)
@@ -141,7 +150,8 @@ TEST_F(Soak, DialogsOpenAndCloseAThousandTimesEach) {
     for (int i = 0; i < kDialogCycles; ++i) {
       ASSERT_TRUE(DialogCycle(kind, i));
     }
-    ExpectFlat(kind.className, kDialogCycles, before, Figures(), GetTickCount64() - start);
+    ExpectFlat(kind.className, kDialogCycles, kDialogBound, before, Figures(),
+               GetTickCount64() - start);
   }
   EXPECT_EQ(ExitProgram(), 0u);
 }
@@ -155,7 +165,7 @@ TEST_F(Soak, TrayMenuShowsFiveHundredTimes) {
   for (int i = 0; i < kMenuShows; ++i) {
     ASSERT_TRUE(MenuCycle(i));
   }
-  ExpectFlat("tray menu", kMenuShows, before, Figures(), GetTickCount64() - start);
+  ExpectFlat("tray menu", kMenuShows, kMenuBound, before, Figures(), GetTickCount64() - start);
   EXPECT_EQ(ExitProgram(), 0u);
 }
 
@@ -168,7 +178,7 @@ TEST_F(Soak, InfoBoxOpensAndClosesAHundredTimes) {
   for (int i = 0; i < kInfoBoxes; ++i) {
     ASSERT_TRUE(InfoCycle(i));
   }
-  ExpectFlat("Info box", kInfoBoxes, before, Figures(), GetTickCount64() - start);
+  ExpectFlat("Info box", kInfoBoxes, kInfoBound, before, Figures(), GetTickCount64() - start);
   EXPECT_EQ(ExitProgram(), 0u);
 }
 
@@ -188,7 +198,7 @@ TEST_F(Soak, RepaintsGiveBackTheirBrushes) {
   for (int i = 0; i < kRepaints; ++i) {
     Repaint(dialogs[i % 2]);
   }
-  ExpectFlat("repaints", kRepaints, before, Figures(), GetTickCount64() - start);
+  ExpectFlat("repaints", kRepaints, kRepaintBound, before, Figures(), GetTickCount64() - start);
   EXPECT_TRUE(IsWindow(dialogs[0]) && IsWindow(dialogs[1]));
   // The program still shows its menu afterwards, so its painting still has what it needs.
   ASSERT_TRUE(MenuCycle(0));

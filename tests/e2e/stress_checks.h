@@ -21,6 +21,9 @@ struct ProcessFigures {
 };
 
 // The handle count from the system's process list; Wine's GetProcessHandleCount gives 0.
+// Wine lists the size of the process's handle table there, which starts at 32 and doubles
+// when full: a few handles more or less do not show, but a handle lost every cycle soon
+// doubles it.
 inline DWORD ListedHandleCount(DWORD pid) {
   using QueryFunction = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
   const auto query = reinterpret_cast<QueryFunction>(
