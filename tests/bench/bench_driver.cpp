@@ -103,17 +103,17 @@ HWND MainWindowOf(const Target& target, const RunningProgram& program) {
 }
 
 // Starts the program and waits for its icon; the time from CreateProcess to the icon, or < 0.
-double StartAndWaitForIcon(const Target& target, RunningProgram& program, HWND& main) {
+double StartAndWaitForIcon(const Target& target, RunningProgram& program, HWND& mainWindow) {
   const double start = NowMs();
   if (!Launch(target, program)) {
     return -1.0;
   }
-  main = nullptr;
+  mainWindow = nullptr;
   if (!WaitFast([&] {
-        if (main == nullptr) {
-          main = MainWindowOf(target, program);
+        if (mainWindow == nullptr) {
+          mainWindow = MainWindowOf(target, program);
         }
-        return main != nullptr && IconPresent(main);
+        return mainWindow != nullptr && IconPresent(mainWindow);
       })) {
     StopProgram(program);
     return -1.0;
@@ -212,8 +212,8 @@ bool MeasureStartup(const std::vector<Target>& targets, int runs) {
   for (int run = 0; run < runs; ++run) {
     for (size_t i = 0; i < targets.size(); ++i) {
       RunningProgram program{};
-      HWND main = nullptr;
-      const double elapsed = StartAndWaitForIcon(targets[i], program, main);
+      HWND mainWindow = nullptr;
+      const double elapsed = StartAndWaitForIcon(targets[i], program, mainWindow);
       StopProgram(program);
       if (elapsed < 0) {
         return Fail(targets[i], "the icon did not appear");
@@ -231,8 +231,8 @@ bool MeasureStartup(const std::vector<Target>& targets, int runs) {
 // Memory after start, then the hotkey's response over the dialog cycles, then memory again.
 bool MeasureResponseAndMemory(const Target& target, int cycles) {
   RunningProgram program{};
-  HWND main = nullptr;
-  if (StartAndWaitForIcon(target, program, main) < 0) {
+  HWND mainWindow = nullptr;
+  if (StartAndWaitForIcon(target, program, mainWindow) < 0) {
     return Fail(target, "the icon did not appear");
   }
   Sleep(kSettleMs);
@@ -269,8 +269,8 @@ bool MeasureResponseAndMemory(const Target& target, int cycles) {
 // release, the event that makes it act, until the browser has the address.
 bool MeasureAction(const Target& target, int runs) {
   RunningProgram program{};
-  HWND main = nullptr;
-  if (StartAndWaitForIcon(target, program, main) < 0) {
+  HWND mainWindow = nullptr;
+  if (StartAndWaitForIcon(target, program, mainWindow) < 0) {
     return Fail(target, "the icon did not appear");
   }
   Sleep(kSettleMs);
@@ -320,8 +320,8 @@ bool MeasureAction(const Target& target, int runs) {
 // CPU time that the program's process spends while nobody touches it.
 bool MeasureIdle(const Target& target, int seconds) {
   RunningProgram program{};
-  HWND main = nullptr;
-  if (StartAndWaitForIcon(target, program, main) < 0) {
+  HWND mainWindow = nullptr;
+  if (StartAndWaitForIcon(target, program, mainWindow) < 0) {
     return Fail(target, "the icon did not appear");
   }
   Sleep(kSettleMs);
@@ -336,12 +336,18 @@ bool MeasureIdle(const Target& target, int seconds) {
   return true;
 }
 
+// "--name=N" gives N; anything else, or a value that is not a whole number, leaves the fallback.
 int ArgumentValue(const char* argument, const char* name, int fallback) {
   const size_t length = std::strlen(name);
-  if (std::strncmp(argument, name, length) == 0 && argument[length] == '=') {
-    return std::atoi(argument + length + 1);
+  if (std::strncmp(argument, name, length) != 0 || argument[length] != '=') {
+    return fallback;
   }
-  return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(argument + length + 1, &end, 10);
+  if (end == argument + length + 1 || *end != '\0' || value < 0 || value > 100000) {
+    return fallback;
+  }
+  return static_cast<int>(value);
 }
 
 }  // namespace
