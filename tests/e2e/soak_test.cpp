@@ -2,17 +2,19 @@
 // program's memory and handle count where they were, and the program must still end with 0.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/stress_checks.h"
 
 namespace {
 
 // Growth of private bytes allowed over a whole measured run, after a warm-up. Between two
-// measurements of a sound program Wine's figures move by at most a page (4 KiB). What a
-// leak costs under Wine, measured by leaving the release out: a popup menu not destroyed
-// about 540 bytes, a brush not deleted about 90 bytes; a dialog window with its controls,
-// a DC or a copied string costs from tens of bytes to kilobytes.
-// 256 bytes a cycle over 1,000 dialog cycles: any window, DC or string lost every cycle.
+// measurements of a sound program Wine's figures move by at most a page (4 KiB). Measured
+// under Wine by leaving the release out: a popup menu not destroyed costs about 540 bytes,
+// a brush not deleted about 90 bytes. A window with its controls takes kilobytes.
+// 256 bytes a cycle over 1,000 dialog cycles: a lost window, control or DC each cycle. A
+// lost brush (one painting per opening) stays under it and is left to the repaint run.
 constexpr long kDialogBound = 256 * 1024;
 // 256 bytes a show over 500 shows: a lost menu gives twice as much.
 constexpr long kMenuBound = 128 * 1024;
