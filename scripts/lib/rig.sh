@@ -47,33 +47,28 @@ rig_register_capture() {
   wineserver -w
 }
 
-rig_free_display() {
-  local n
-  for n in $(seq 90 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      echo "$n"
-      return 0
-    fi
-  done
-  return 1
-}
-
-# Starts a private Xvfb (1024 x 768) and sets DISPLAY.
+# Starts a private Xvfb (1024 x 768) and sets DISPLAY. Xvfb picks a free display itself and
+# writes its number, so rigs started at the same moment never share one.
 rig_start_xvfb() {
-  local n
-  n=$(rig_free_display) || { echo "rig: no free X display" >&2; return 1; }
-  Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+  local numberFile
+  numberFile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
   RIG_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 100); do
-    if xdpyinfo >/dev/null 2>&1; then
-      return 0
+  local i n=""
+  for i in $(seq 1 200); do
+    n=$(tr -dc '0-9' <"$numberFile")
+    if [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      break
     fi
+    n=""
     sleep 0.05
   done
-  echo "rig: Xvfb on $DISPLAY did not start" >&2
-  return 1
+  rm -f "$numberFile"
+  if [ -z "$n" ] || ! kill -0 "$RIG_XVFB_PID" 2>/dev/null; then
+    echo "rig: Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 rig_stop() {
