@@ -196,6 +196,25 @@ HWND FindPopupMenu(DWORD pid) {
   return nullptr;
 }
 
+BoxContents ReadBox(HWND box) {
+  BoxContents contents{TextOf(box), ""};
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
+      contents.text = TextOf(child);
+    }
+  }
+  return contents;
+}
+
+HWND BoxButton(HWND box) {
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Button") {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
 void PressKey(WORD vk, bool down) {
   SendKeyInput(vk, static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)),
                down ? 0 : KEYEVENTF_KEYUP);

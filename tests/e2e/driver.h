@@ -49,6 +49,16 @@ bool IconPresent(HWND mainWindow);
 void PostTrayMouse(HWND mainWindow, UINT mouseMessage);
 HWND FindPopupMenu(DWORD pid);
 
+// A message box of the process: its caption and the text of its message.
+struct BoxContents {
+  std::string caption;
+  std::string text;
+};
+// The message is the box's static text with the id message boxes give it.
+BoxContents ReadBox(HWND box);
+// The box's (first) button, or null.
+HWND BoxButton(HWND box);
+
 // Real input through the system's input queue.
 void PressKey(WORD vk, bool down);
 void TapKey(WORD vk);

@@ -59,7 +59,7 @@ HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs) {
   WaitTightly(
       [&] {
         box = VisibleWindowOf(pid, "#32770");
-        ok = box == nullptr ? nullptr : ChildOf(box, "Button");
+        ok = box == nullptr ? nullptr : BoxButton(box);
         return ok != nullptr;
       },
       waitMs);

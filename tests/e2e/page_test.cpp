@@ -94,30 +94,6 @@ RECT InkBox(const ScreenShot& shot, const RECT& inside, DWORD background) {
   return box;
 }
 
-struct BoxContents {
-  std::string caption;
-  std::string text;
-};
-
-BoxContents ReadBox(HWND box) {
-  BoxContents contents{TextOf(box), ""};
-  for (HWND child : ChildWindows(box)) {
-    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
-      contents.text = TextOf(child);
-    }
-  }
-  return contents;
-}
-
-HWND BoxButton(HWND box) {
-  for (HWND child : ChildWindows(box)) {
-    if (ClassOf(child) == "Button") {
-      return child;
-    }
-  }
-  return nullptr;
-}
-
 // The dialog's controls in the order the program made them.
 struct PageDialogWindows {
   HWND dialog = nullptr;

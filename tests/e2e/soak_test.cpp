@@ -119,7 +119,7 @@ class Soak : public ProgramTest {
     HWND ok = nullptr;
     WaitTightly([&] {
       box = VisibleWindowOf(pid(), "#32770");
-      ok = box == nullptr ? nullptr : ChildOf(box, "Button");
+      ok = box == nullptr ? nullptr : BoxButton(box);
       return ok != nullptr;
     });
     if (ok == nullptr) {

@@ -22,31 +22,6 @@ bool GuardExists() {
   return true;
 }
 
-// A message box of the process: its caption and the text of its message.
-struct BoxContents {
-  std::string caption;
-  std::string text;
-};
-
-BoxContents ReadBox(HWND box) {
-  BoxContents contents{TextOf(box), ""};
-  for (HWND child : ChildWindows(box)) {
-    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
-      contents.text = TextOf(child);
-    }
-  }
-  return contents;
-}
-
-HWND BoxButton(HWND box) {
-  for (HWND child : ChildWindows(box)) {
-    if (ClassOf(child) == "Button") {
-      return child;
-    }
-  }
-  return nullptr;
-}
-
 using Spine = ProgramTest;
 
 TEST_F(Spine, MainWindowStaysHiddenAtIdlePriority) {

@@ -117,22 +117,6 @@ inline HWND ChildOf(HWND parent, const std::string& className, const std::string
   return nullptr;
 }
 
-// A message box of the process: its caption and the text of its message.
-struct BoxContents {
-  std::string caption;
-  std::string text;
-};
-
-inline BoxContents ReadBox(HWND box) {
-  BoxContents contents{TextOf(box), ""};
-  for (HWND child : ChildWindows(box)) {
-    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
-      contents.text = TextOf(child);
-    }
-  }
-  return contents;
-}
-
 // Presses a button through its own click handling, as a mouse click on it would. Posted,
 // not sent: the press may open a modal box, and a sent message would not return until
 // that box is closed.

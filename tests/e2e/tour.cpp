@@ -93,16 +93,6 @@ HWND Child(HWND parent, const std::string& className, const std::string& text = 
 
 HWND WaitForBox() { return WaitForWindow(Pid(), kBoxClass); }
 
-// The message of a box: its static text with the id message boxes give it.
-std::string BoxText(HWND box) {
-  for (HWND child : ChildWindows(box)) {
-    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
-      return TextOf(child);
-    }
-  }
-  return "";
-}
-
 bool Gone(HWND window) {
   return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
@@ -268,11 +258,11 @@ int RunTour() {
   if (notice == nullptr) {
     return Fail("no notice for a text that is not a page number");
   }
-  Say("Notice " + Quoted(TextOf(notice)) + ": " + Quoted(BoxText(notice)));
+  Say("Notice " + Quoted(ReadBox(notice).caption) + ": " + Quoted(ReadBox(notice).text));
   if (!SaveShot("page-notice.png", Union(RectOf(page), RectOf(notice)))) {
     return Fail("no screenshot of the notice");
   }
-  ClickCentre(Child(notice, "Button"));
+  ClickCentre(BoxButton(notice));
   if (!Gone(notice)) {
     return Fail("the notice did not close on OK");
   }
@@ -293,15 +283,15 @@ int RunTour() {
   if (info == nullptr) {
     return Fail("the Info box did not appear");
   }
-  std::string infoText = Cp1250ToUtf8(BoxText(info));
+  std::string infoText = Cp1250ToUtf8(ReadBox(info).text);
   for (size_t at = infoText.find("\r\n"); at != std::string::npos; at = infoText.find("\r\n")) {
     infoText.replace(at, 2, " / ");
   }
-  Say("Info box " + Quoted(TextOf(info)) + ": \"" + infoText + "\"");
+  Say("Info box " + Quoted(ReadBox(info).caption) + ": \"" + infoText + "\"");
   if (!SaveShot("info-box.png", RectOf(info))) {
     return Fail("no screenshot of the Info box");
   }
-  ClickCentre(Child(info, "Button"));
+  ClickCentre(BoxButton(info));
   if (!Gone(info)) {
     return Fail("the Info box did not close on OK");
   }
