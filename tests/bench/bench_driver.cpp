@@ -97,11 +97,6 @@ bool Launch(const Target& target, RunningProgram& program) {
                         &startup, &program.info) != 0;
 }
 
-HWND MainWindowOf(const Target& target, const RunningProgram& program) {
-  const auto windows = ProcessWindows(program.info.dwProcessId, target.mainClass);
-  return windows.empty() ? nullptr : windows.front();
-}
-
 // Starts the program and waits for its icon; the time from CreateProcess to the icon, or < 0.
 double StartAndWaitForIcon(const Target& target, RunningProgram& program, HWND& mainWindow) {
   const double start = NowMs();
@@ -111,7 +106,7 @@ double StartAndWaitForIcon(const Target& target, RunningProgram& program, HWND& 
   mainWindow = nullptr;
   if (!WaitFast([&] {
         if (mainWindow == nullptr) {
-          mainWindow = MainWindowOf(target, program);
+          mainWindow = FirstWindowOf(program.info.dwProcessId, target.mainClass);
         }
         return mainWindow != nullptr && IconPresent(mainWindow);
       })) {
@@ -126,15 +121,6 @@ HWND ChildByClass(HWND parent, const char* className, const char* text = nullptr
     if (lstrcmpiA(ClassOf(child).c_str(), className) == 0 &&
         (text == nullptr || TextOf(child) == text)) {
       return child;
-    }
-  }
-  return nullptr;
-}
-
-HWND VisibleDialog(const Target& target, const RunningProgram& program) {
-  for (HWND window : ProcessWindows(program.info.dwProcessId, target.dialogClass)) {
-    if (IsWindowVisible(window)) {
-      return window;
     }
   }
   return nullptr;
@@ -159,7 +145,7 @@ double OpenByHotkey(const Target& target, const RunningProgram& program, HWND& d
   SendKey('R', true);
   dialog = nullptr;
   const bool opened = WaitFast([&] {
-    dialog = VisibleDialog(target, program);
+    dialog = VisibleWindowOf(program.info.dwProcessId, target.dialogClass);
     if (dialog == nullptr) {
       return false;
     }

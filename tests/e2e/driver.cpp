@@ -105,19 +105,23 @@ std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className) {
   return request.found;
 }
 
+HWND FirstWindowOf(DWORD pid, const std::string& className) {
+  const std::vector<HWND> windows = ProcessWindows(pid, className);
+  return windows.empty() ? nullptr : windows.front();
+}
+
+HWND VisibleWindowOf(DWORD pid, const std::string& className) {
+  for (HWND window : ProcessWindows(pid, className)) {
+    if (IsWindowVisible(window)) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
 HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs) {
   HWND found = nullptr;
-  WaitUntil(
-      [&] {
-        for (HWND window : ProcessWindows(pid, className)) {
-          if (IsWindowVisible(window)) {
-            found = window;
-            return true;
-          }
-        }
-        return false;
-      },
-      waitMs);
+  WaitUntil([&] { return (found = VisibleWindowOf(pid, className)) != nullptr; }, waitMs);
   return found;
 }
 
@@ -187,14 +191,7 @@ void PostTrayMouse(HWND mainWindow, UINT mouseMessage) {
   PostMessageA(mainWindow, kTrayCallback, kTrayIconUid, static_cast<LPARAM>(mouseMessage));
 }
 
-HWND FindPopupMenu(DWORD pid) {
-  for (HWND window : ProcessWindows(pid, "#32768")) {
-    if (IsWindowVisible(window)) {
-      return window;
-    }
-  }
-  return nullptr;
-}
+HWND FindPopupMenu(DWORD pid) { return VisibleWindowOf(pid, "#32768"); }
 
 BoxContents ReadBox(HWND box) {
   BoxContents contents{TextOf(box), ""};

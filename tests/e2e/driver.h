@@ -29,6 +29,10 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = kDefaultWa
 
 // Top-level windows of the process, optionally of one class ("" for any).
 std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className = "");
+// The first top-level window of the process with that class, visible or not, or null.
+HWND FirstWindowOf(DWORD pid, const std::string& className);
+// The first visible top-level window of the process with that class, or null.
+HWND VisibleWindowOf(DWORD pid, const std::string& className);
 HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs = kDefaultWaitMs);
 std::vector<HWND> ChildWindows(HWND parent);
 

@@ -138,8 +138,7 @@ TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
   ASSERT_NE(survivor, nullptr) << "no copy kept running";
   HWND main = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
-    const auto windows = ProcessWindows(survivor->info.dwProcessId, "Marrowquill");
-    main = windows.empty() ? nullptr : windows.front();
+    main = FirstWindowOf(survivor->info.dwProcessId, "Marrowquill");
     return main != nullptr && IconPresent(main);
   })) << "the running copy has no icon";
   PostMessageA(main, WM_COMMAND, kCommandExit, 0);
@@ -302,8 +301,7 @@ TEST(FaultsWithoutTray, IconThatCannotBeAddedIsFatal) {
   ASSERT_TRUE(StartProgram(first));
   HWND main = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
-    const auto windows = ProcessWindows(first.info.dwProcessId, "Marrowquill");
-    main = windows.empty() ? nullptr : windows.front();
+    main = FirstWindowOf(first.info.dwProcessId, "Marrowquill");
     return main != nullptr && IconPresent(main);
   }));
 

@@ -21,8 +21,7 @@ class ProgramTest : public ::testing::Test {
   HWND WaitForMainWindow() {
     HWND found = nullptr;
     WaitUntil([&] {
-      const auto windows = ProcessWindows(pid(), "Marrowquill");
-      found = windows.empty() ? nullptr : windows.front();
+      found = FirstWindowOf(pid(), "Marrowquill");
       return found != nullptr;
     });
     return found;

@@ -96,16 +96,6 @@ inline bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs = k
   }
 }
 
-// The first visible top-level window of the process with that class, or null.
-inline HWND VisibleWindowOf(DWORD pid, const std::string& className) {
-  for (HWND window : ProcessWindows(pid, className)) {
-    if (IsWindowVisible(window)) {
-      return window;
-    }
-  }
-  return nullptr;
-}
-
 // A direct child of the class (compared without regard to case) and, if given, the text.
 inline HWND ChildOf(HWND parent, const std::string& className, const std::string& text = "") {
   for (HWND child : ChildWindows(parent)) {

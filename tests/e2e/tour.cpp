@@ -182,8 +182,7 @@ int RunTour() {
   Say("Started " + ProgramPath() + " (pid " + std::to_string(Pid()) + ")");
   HWND mainWindow = nullptr;
   WaitUntil([&] {
-    const auto windows = ProcessWindows(Pid(), "Marrowquill");
-    mainWindow = windows.empty() ? nullptr : windows.front();
+    mainWindow = FirstWindowOf(Pid(), "Marrowquill");
     return mainWindow != nullptr && IconPresent(mainWindow);
   });
   if (mainWindow == nullptr || !IconPresent(mainWindow)) {
