@@ -1,0 +1,132 @@
+#include "format/byte_string.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+// The whole stored text, zero bytes included, and a check of the terminator behind it.
+std::string Contents(const ByteString& s) {
+  EXPECT_EQ(ByteStringText(s)[s.length], '\0') << "no terminator after the length";
+  if (s.chars != nullptr) {
+    EXPECT_LE(s.length, s.capacity);
+  }
+  return std::string(ByteStringText(s), s.length);
+}
+
+// Releases the string at the end of a test, also when an assertion ends it early.
+struct HeldString {
+  ByteString s = {};
+  ~HeldString() { ReleaseByteString(s); }
+};
+
+TEST(ByteString, AllZeroIsTheEmptyString) {
+  const ByteString empty = {};
+  EXPECT_STREQ(ByteStringText(empty), "");
+  EXPECT_EQ(Contents(empty), "");
+  HeldString held;
+  ASSERT_TRUE(ResizeByteString(held.s, 0));
+  ASSERT_TRUE(AppendToByteString(held.s, nullptr, 0));
+  EXPECT_EQ(held.s.chars, nullptr) << "nothing to hold, nothing allocated";
+}
+
+TEST(ByteString, AppendKeepsZeroBytesAndGrowsPastManyDoublings) {
+  HeldString held;
+  ASSERT_TRUE(AppendToByteString(held.s, "a\0b", 3));
+  EXPECT_EQ(Contents(held.s), "a\0b"s);
+  std::string expected = "a\0b"s;
+  for (int i = 0; i < 1000; ++i) {
+    const char piece[] = {static_cast<char>(i), '\0', 'x'};
+    ASSERT_TRUE(AppendToByteString(held.s, piece, sizeof piece));
+    expected.append(piece, sizeof piece);
+  }
+  EXPECT_EQ(Contents(held.s), expected);
+}
+
+TEST(ByteString, ResizeZeroesNewCharactersAndCutsWithTheTerminator) {
+  HeldString held;
+  ASSERT_TRUE(AppendToByteString(held.s, "abcdef", 6));
+  CutByteString(held.s, 2);
+  EXPECT_EQ(Contents(held.s), "ab");
+  // The old characters behind the cut do not come back when the string grows again.
+  ASSERT_TRUE(ResizeByteString(held.s, 5));
+  EXPECT_EQ(Contents(held.s), "ab\0\0\0"s);
+  ASSERT_TRUE(ResizeByteString(held.s, 100));
+  EXPECT_EQ(Contents(held.s), "ab"s + std::string(98, '\0'));
+  ASSERT_TRUE(ResizeByteString(held.s, 1));
+  EXPECT_EQ(Contents(held.s), "a");
+  CutByteString(held.s, 7);
+  EXPECT_EQ(Contents(held.s), "a") << "a cut never lengthens";
+}
+
+TEST(ByteString, InsertAtTheStartInTheMiddleAndAtTheEnd) {
+  struct Case {
+    std::string start;
+    std::size_t position;
+    std::string bytes;
+    std::string expected;
+  };
+  const std::string longer(40, 'q');
+  const Case cases[] = {
+      {"", 0, "ab", "ab"},
+      {"page", 0, "http://x/", "http://x/page"},
+      {"ad", 1, "bc", "abcd"},
+      {"ab", 2, "cd", "abcd"},
+      {"a\0c"s, 1, "\0b"s, "a\0b\0c"s},
+      {"xy", 1, longer, "x" + longer + "y"},  // the insert itself makes the string grow
+      {"xy", 1, "", "xy"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE("\"" + row.bytes + "\" at " + std::to_string(row.position) + " of \"" +
+                 row.start + "\"");
+    HeldString held;
+    ASSERT_TRUE(AppendToByteString(held.s, row.start.data(), row.start.size()));
+    ASSERT_TRUE(InsertIntoByteString(held.s, row.position, row.bytes.data(), row.bytes.size()));
+    EXPECT_EQ(Contents(held.s), row.expected);
+  }
+}
+
+// Sizes that cannot be held fail before anything is allocated, and the string stays as it was.
+TEST(ByteString, ImpossibleSizesFailAndChangeNothing) {
+  HeldString held;
+  ASSERT_TRUE(AppendToByteString(held.s, "abc", 3));
+  const char* const chars = held.s.chars;
+  const std::size_t capacity = held.s.capacity;
+  EXPECT_FALSE(ResizeByteString(held.s, SIZE_MAX));
+  EXPECT_FALSE(AppendToByteString(held.s, "x", SIZE_MAX - 3));
+  EXPECT_FALSE(AppendToByteString(held.s, "x", SIZE_MAX));
+  EXPECT_FALSE(InsertIntoByteString(held.s, 0, "x", SIZE_MAX - 3));
+  EXPECT_FALSE(InsertIntoByteString(held.s, 4, "x", 1)) << "a position past the end";
+  EXPECT_EQ(held.s.chars, chars);
+  EXPECT_EQ(held.s.capacity, capacity);
+  EXPECT_EQ(Contents(held.s), "abc");
+  ByteString empty = {};
+  EXPECT_FALSE(ResizeByteString(empty, SIZE_MAX));
+  EXPECT_FALSE(AppendToByteString(empty, "x", SIZE_MAX));
+  EXPECT_EQ(empty.chars, nullptr);
+  EXPECT_EQ(empty.length, 0u);
+}
+
+TEST(ByteString, ClearKeepsTheMemoryAndReleaseMakesItEmptyForReuse) {
+  ByteString s = {};
+  ASSERT_TRUE(AppendToByteString(s, "first", 5));
+  const std::size_t capacity = s.capacity;
+  ClearByteString(s);
+  EXPECT_EQ(Contents(s), "");
+  EXPECT_EQ(s.capacity, capacity);
+  ReleaseByteString(s);
+  EXPECT_EQ(s.chars, nullptr);
+  EXPECT_EQ(s.length, 0u);
+  EXPECT_EQ(s.capacity, 0u);
+  EXPECT_STREQ(ByteStringText(s), "");
+  ReleaseByteString(s);  // releasing the empty string is harmless
+  ASSERT_TRUE(AppendToByteString(s, "second", 6));
+  EXPECT_EQ(Contents(s), "second");
+  ReleaseByteString(s);
+}
+
+}  // namespace
