@@ -15,6 +15,7 @@
 
 #include "site_address.h"
 #include "tests/e2e/driver.h"
+#include "tests/e2e/expected.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ int main(int argc, char** argv) {
     settings.idleSeconds = ArgumentValue(argv[i], "--idle", settings.idleSeconds);
   }
   const std::vector<Target> targets = {
-      {"marrowquill", ProgramPath(), "Marrowquill", "myFindSite", "Szukaj",
+      {"marrowquill", ProgramPath(), kMainClass, kSearchClass, kSearchButtonText,
        MQ_SITE_BASE_ADDRESS "/find.php?q=kot"},
       {"floor", DriverFolder() + "\\floor.exe", "BenchFloor", "BenchFloorDialog", "Go",
        "http://floor.example/action"},

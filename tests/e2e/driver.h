@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-constexpr UINT kTrayCallback = WM_USER + 11;
-constexpr UINT kTrayIconUid = 1;
+#include "tests/e2e/expected.h"
+
 constexpr DWORD kDefaultWaitMs = 5000;
 
 struct RunningProgram {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/stress_checks.h"
 
@@ -11,16 +12,6 @@
 
 namespace {
 
-constexpr char kSearchPrefix[] = "http://www.varnagora.pl/find.php?q=";
-constexpr char kPagePrefix[] = "http://www.varnagora.pl/kk.php/s,";
-constexpr char kNotPageNumber[] = "Musisz poda\xE6 numer strony";
-constexpr char kErrorCaption[] = "Marrowquill error";
-constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
-constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
-constexpr WORD kCommandSearch = 1;
-constexpr WORD kCommandOpen = 2;
-constexpr WORD kCommandInfo = 4;
-constexpr WORD kCommandExit = 5;
 constexpr int kCopies = 5;
 
 // The query as the site expects it, written here independently of the program: the
@@ -100,7 +91,7 @@ class Faults : public ProgramTest {
     WaitTightly([&] {
       dialog = VisibleWindowOf(pid(), className);
       action = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", actionText);
-      return action != nullptr && ChildOf(dialog, "Button", "Zamknij") != nullptr;
+      return action != nullptr && ChildOf(dialog, "Button", kCloseButtonText) != nullptr;
     });
     return action == nullptr ? nullptr : dialog;
   }
@@ -138,7 +129,7 @@ TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
   ASSERT_NE(survivor, nullptr) << "no copy kept running";
   HWND main = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
-    main = FirstWindowOf(survivor->info.dwProcessId, "Marrowquill");
+    main = FirstWindowOf(survivor->info.dwProcessId, kMainClass);
     return main != nullptr && IconPresent(main);
   })) << "the running copy has no icon";
   PostMessageA(main, WM_COMMAND, kCommandExit, 0);
@@ -176,17 +167,17 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
     HWND action = nullptr;
     switch (row.open) {
       case OpenWhenExiting::SearchDialog:
-        ASSERT_NE(OpenDialog(kCommandSearch, "myFindSite", "Szukaj", action), nullptr);
+        ASSERT_NE(OpenDialog(kCommandSearch, kSearchClass, kSearchButtonText, action), nullptr);
         break;
       case OpenWhenExiting::PageDialog:
-        ASSERT_NE(OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", action), nullptr);
+        ASSERT_NE(OpenDialog(kCommandPage, kPageClass, kOpenButtonText, action), nullptr);
         break;
       case OpenWhenExiting::BothDialogs:
-        ASSERT_NE(OpenDialog(kCommandSearch, "myFindSite", "Szukaj", action), nullptr);
-        ASSERT_NE(OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", action), nullptr);
+        ASSERT_NE(OpenDialog(kCommandSearch, kSearchClass, kSearchButtonText, action), nullptr);
+        ASSERT_NE(OpenDialog(kCommandPage, kPageClass, kOpenButtonText, action), nullptr);
         break;
       case OpenWhenExiting::NoticeBox: {
-        HWND dialog = OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", action);
+        HWND dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonText, action);
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) != nullptr; }));
         TypeText("0");
@@ -217,7 +208,7 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
     HWND search = nullptr;
-    HWND dialog = OpenDialog(kCommandSearch, "myFindSite", "Szukaj", search);
+    HWND dialog = OpenDialog(kCommandSearch, kSearchClass, kSearchButtonText, search);
     ASSERT_NE(dialog, nullptr);
     HWND edit = ChildOf(dialog, "Edit");
     ASSERT_NE(edit, nullptr);
@@ -239,7 +230,7 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
 // Of all single bytes only the digits 1 to 9 are page numbers.
 TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
   HWND open = nullptr;
-  HWND dialog = OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", open);
+  HWND dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonText, open);
   ASSERT_NE(dialog, nullptr);
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
@@ -254,7 +245,7 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
       ASSERT_TRUE(WaitForCapture(address));
       EXPECT_EQ(address, kPagePrefix + byte);
       ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
-      dialog = OpenDialog(kCommandOpen, "myOpenSite", "Otw\xF3rz", open);
+      dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonText, open);
       ASSERT_NE(dialog, nullptr);
       continue;
     }
@@ -262,7 +253,7 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
     HWND box = WaitForBox(pid(), ok);
     ASSERT_NE(box, nullptr) << "no notice";
     const BoxContents contents = ReadBox(box);
-    EXPECT_EQ(contents.caption, "Marrowquill");
+    EXPECT_EQ(contents.caption, kProgramName);
     EXPECT_EQ(contents.text, kNotPageNumber);
     PressButton(ok);
     ASSERT_TRUE(WaitTightly([&] { return !IsWindow(box); }));
@@ -301,7 +292,7 @@ TEST(FaultsWithoutTray, IconThatCannotBeAddedIsFatal) {
   ASSERT_TRUE(StartProgram(first));
   HWND main = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
-    main = FirstWindowOf(first.info.dwProcessId, "Marrowquill");
+    main = FirstWindowOf(first.info.dwProcessId, kMainClass);
     return main != nullptr && IconPresent(main);
   }));
 

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
 
 namespace {
 
-constexpr char kPagePrefix[] = "http://www.varnagora.pl/kk.php/s,";
 constexpr char kLabelText[] = "Otw\xF3rz stron\xEA numer :";
-constexpr char kOpenText[] = "Otw\xF3rz";
-constexpr char kCloseText[] = "Zamknij";
-constexpr char kNotice[] = "Musisz poda\xE6 numer strony";
 // Long enough for a browser start or a box that is not going to come.
 constexpr DWORD kNothingHappensMs = 300;
 
@@ -110,7 +107,7 @@ class PageDialog : public ProgramTest {
   void OpenDialog() {
     ChooseFromMenu('O');
     page = PageDialogWindows{};
-    page.dialog = WaitForWindow(pid(), "myOpenSite");
+    page.dialog = WaitForWindow(pid(), kPageClass);
     ASSERT_NE(page.dialog, nullptr) << "the page dialog did not open";
     std::vector<HWND> controls;
     ASSERT_TRUE(WaitUntil([&] {
@@ -172,8 +169,8 @@ class PageDialog : public ProgramTest {
 
 TEST_F(PageDialog, WindowAndControlsAsCreated) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  EXPECT_EQ(ClassOf(page.dialog), "myOpenSite");
-  EXPECT_EQ(TextOf(page.dialog), "Wpisz numer strony");
+  EXPECT_EQ(ClassOf(page.dialog), kPageClass);
+  EXPECT_EQ(TextOf(page.dialog), kPageTitle);
   EXPECT_EQ(GetParent(page.dialog), nullptr);
   EXPECT_EQ(GetWindow(page.dialog, GW_OWNER), nullptr);
   // A title bar with the window menu and a minimize box, but no sizing border.
@@ -203,8 +200,8 @@ TEST_F(PageDialog, WindowAndControlsAsCreated) {
       // Made as 0x50200341 with WS_EX_CLIENTEDGE: a simple combo box under Wine keeps neither
       // WS_VSCROLL nor the client edge for itself, whatever it is given.
       {page.combo, "ComboBox", "", 0x50000341, {110, 10, 190, 31}},
-      {page.open, "Button", kOpenText, 0x50000301, {195, 9, 265, 33}},
-      {page.close, "Button", kCloseText, 0x50000300, {270, 9, 340, 33}},
+      {page.open, "Button", kOpenButtonText, 0x50000301, {195, 9, 265, 33}},
+      {page.close, "Button", kCloseButtonText, 0x50000300, {270, 9, 340, 33}},
   };
   for (const Expected& c : controls) {
     SCOPED_TRACE(c.className);
@@ -241,8 +238,8 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
     HWND control;
     const char* text;
   };
-  for (const Caption& c : {Caption{page.label, kLabelText}, Caption{page.open, kOpenText},
-                           Caption{page.close, kCloseText}}) {
+  for (const Caption& c : {Caption{page.label, kLabelText}, Caption{page.open, kOpenButtonText},
+                           Caption{page.close, kCloseButtonText}}) {
     SCOPED_TRACE(c.text);
     RECT inside = RectOf(c.control);
     if (c.control != page.label) {
@@ -299,8 +296,8 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
     HWND box = WaitForWindow(pid(), "#32770");
     ASSERT_NE(box, nullptr) << "no notice";
     const BoxContents contents = ReadBox(box);
-    EXPECT_EQ(contents.caption, "Marrowquill");
-    EXPECT_EQ(contents.text, kNotice);
+    EXPECT_EQ(contents.caption, kProgramName);
+    EXPECT_EQ(contents.text, kNotPageNumber);
     ClickCentre(BoxButton(box));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(IsWindowVisible(page.dialog));
@@ -353,7 +350,7 @@ TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {
   ChooseFromMenu('O');
   Sleep(kNothingHappensMs);
   EXPECT_TRUE(IsIconic(page.dialog));
-  EXPECT_EQ(ProcessWindows(pid(), "myOpenSite"), std::vector<HWND>{page.dialog});
+  EXPECT_EQ(ProcessWindows(pid(), kPageClass), std::vector<HWND>{page.dialog});
 }
 
 TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {

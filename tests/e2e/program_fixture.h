@@ -21,7 +21,7 @@ class ProgramTest : public ::testing::Test {
   HWND WaitForMainWindow() {
     HWND found = nullptr;
     WaitUntil([&] {
-      found = FirstWindowOf(pid(), "Marrowquill");
+      found = FirstWindowOf(pid(), kMainClass);
       return found != nullptr;
     });
     return found;

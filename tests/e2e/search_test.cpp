@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
 
 namespace {
 
-constexpr char kSearchAddress[] = "http://www.varnagora.pl/find.php?q=";
-constexpr char kTitle[] = "Wyszukiwanie wyra\xBF" "enia na stronach";
 constexpr int kDialogWidth = 350;
 constexpr int kDialogHeight = 80;
 constexpr int kExpressionLimit = 30;
-constexpr WPARAM kCommandSearch = 1;
-constexpr WPARAM kCommandPage = 2;
 constexpr size_t kEditIndex = 2;
 constexpr size_t kSearchButtonIndex = 3;
 constexpr size_t kCloseButtonIndex = 4;
@@ -38,8 +35,8 @@ const ControlRow kControls[] = {
     {"Static", "* oznacza dowolny ci\xB9g, ? - dowolny znak; wielko\x9C\xE6 liter bez znaczenia",
      true, 3, 38, 0, 0, 0x5000000B, 0},
     {"Edit", "", false, 110, 10, 80, 21, 0x50000090, WS_EX_CLIENTEDGE},
-    {"Button", "Szukaj", false, 195, 9, 70, 24, 0x50000301, 0},
-    {"Button", "Zamknij", false, 270, 9, 70, 24, 0x50000300, 0},
+    {"Button", kSearchButtonText, false, 195, 9, 70, 24, 0x50000301, 0},
+    {"Button", kCloseButtonText, false, 270, 9, 70, 24, 0x50000300, 0},
 };
 
 RECT WorkAreaNow() {
@@ -102,7 +99,7 @@ class Search : public ProgramTest {
   // The focus moves to the field last of all, so once it is there the dialog is complete;
   // a dialog that never gets there is still returned, for the checks to say what is wrong.
   HWND WaitForDialog() {
-    HWND dialog = WaitForWindow(pid(), "myFindSite");
+    HWND dialog = WaitForWindow(pid(), kSearchClass);
     if (dialog != nullptr) {
       WaitUntil([&] {
         HWND edit = Control(dialog, kEditIndex);
@@ -152,7 +149,7 @@ class Search : public ProgramTest {
   // A dialog just opened: its window, its controls in order and the focus in the field.
   void ExpectFreshDialog(HWND dialog) {
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(TextOf(dialog), kTitle);
+    EXPECT_EQ(TextOf(dialog), kSearchTitle);
     const RECT outer = RectOf(dialog);
     const POINT corner = CentredCorner();
     EXPECT_EQ(outer.left, corner.x);
@@ -213,7 +210,7 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
   HWND edit = Control(dialog, kEditIndex);
   EXPECT_EQ(EditCharX(edit, 3) - EditCharX(edit, 0), ExtentInUiFont("ab ").cx);
   ASSERT_TRUE(ClickSearch(dialog));
-  EXPECT_EQ(AddressesOpened(), std::vector<std::string>{"http://www.varnagora.pl/find.php?q=ab+c"});
+  EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
 }
 
 struct QueryRow {
@@ -272,7 +269,7 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
     HWND edit = Control(dialog, kEditIndex);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(edit) == typed.substr(0, kExpressionLimit); }));
     ASSERT_TRUE(ClickSearch(dialog));
-    EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchAddress + std::string(row.query)});
+    EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string(row.query)});
   }
 }
 
@@ -283,7 +280,7 @@ TEST_F(Search, EmptyFieldOpensNothingAndCloses) {
   Sleep(kQuietMs);
   EXPECT_TRUE(TakeCaptures().empty());
   EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
-  EXPECT_TRUE(ProcessWindows(pid(), "myFindSite").empty());
+  EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
 }
 
@@ -297,7 +294,7 @@ TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
 
   PressHotkey();
   Sleep(300);
-  EXPECT_EQ(ProcessWindows(pid(), "myFindSite"), std::vector<HWND>{first});
+  EXPECT_EQ(ProcessWindows(pid(), kSearchClass), std::vector<HWND>{first});
   EXPECT_EQ(RectOf(first).left, 10);
   EXPECT_EQ(RectOf(first).top, 20);
   EXPECT_EQ(TextOf(Control(first, kEditIndex)), "kot");
@@ -315,7 +312,7 @@ TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
     ChooseFromMenu('S');
     HWND search = WaitForDialog();
     ChooseFromMenu('O');
-    HWND page = WaitForWindow(pid(), "myOpenSite");
+    HWND page = WaitForWindow(pid(), kPageClass);
     ASSERT_NE(search, nullptr);
     ASSERT_NE(page, nullptr);
     // Both open centred, one over the other: the user moves the page dialog aside.
@@ -323,9 +320,9 @@ TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
     ASSERT_TRUE(WaitUntil([&] { return RectOf(page).top == 10; }));
     HWND first = searchFirst ? search : page;
     HWND second = searchFirst ? page : search;
-    ASSERT_TRUE(ClickClose(first, ChildWithText(first, "Zamknij")));
+    ASSERT_TRUE(ClickClose(first, ChildWithText(first, kCloseButtonText)));
     EXPECT_TRUE(IsWindowVisible(second));
-    ASSERT_TRUE(ClickClose(second, ChildWithText(second, "Zamknij")));
+    ASSERT_TRUE(ClickClose(second, ChildWithText(second, kCloseButtonText)));
     EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(IconPresent(main));
   }
@@ -335,7 +332,7 @@ TEST_F(Search, ExitWithBothDialogsOpenEndsWithCodeZero) {
   ChooseFromMenu('S');
   HWND search = WaitForDialog();
   ChooseFromMenu('O');
-  HWND page = WaitForWindow(pid(), "myOpenSite");
+  HWND page = WaitForWindow(pid(), kPageClass);
   ASSERT_NE(search, nullptr);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(ExitProgram(), 0u);

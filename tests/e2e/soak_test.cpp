@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/stress_checks.h"
 
@@ -37,8 +38,7 @@ struct DialogKind {
   const char* className;
 };
 
-constexpr DialogKind kDialogs[] = {{1, "myFindSite"}, {2, "myOpenSite"}};
-constexpr WORD kCommandInfo = 4;
+constexpr DialogKind kDialogs[] = {{kCommandSearch, kSearchClass}, {kCommandPage, kPageClass}};
 
 class Soak : public ProgramTest {
  protected:
@@ -62,7 +62,7 @@ class Soak : public ProgramTest {
     HWND close = nullptr;
     WaitTightly([&] {
       dialog = VisibleWindowOf(pid(), kind.className);
-      close = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", "Zamknij");
+      close = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", kCloseButtonText);
       return close != nullptr;
     });
     return close;

@@ -2,19 +2,15 @@
 // menu, the Info box, Exit, the hotkey, the fatal-error box and the icon's return.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
 
 namespace {
 
-constexpr char kInfoText[] =
-    "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
-    "Przeczytaj plik opis.txt w katalogu programu.";
-constexpr char kHotkeyFailed[] =
-    "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu klawiaturowego";
 constexpr int kForeignHotkeyId = 77;
 
 bool GuardExists() {
-  HANDLE guard = OpenFileMappingA(FILE_MAP_READ, FALSE, "Marrowquill");
+  HANDLE guard = OpenFileMappingA(FILE_MAP_READ, FALSE, kGuardName);
   if (guard == nullptr) {
     return false;
   }
@@ -25,17 +21,17 @@ bool GuardExists() {
 using Spine = ProgramTest;
 
 TEST_F(Spine, MainWindowStaysHiddenAtIdlePriority) {
-  EXPECT_EQ(ClassOf(main), "Marrowquill");
-  EXPECT_EQ(TextOf(main), "Marrowquill");
+  EXPECT_EQ(ClassOf(main), kMainClass);
+  EXPECT_EQ(TextOf(main), kProgramName);
   EXPECT_EQ(GetPriorityClass(program.info.hProcess), static_cast<DWORD>(IDLE_PRIORITY_CLASS));
   // Opening and closing the menu must not bring the main window up either.
   ASSERT_NE(OpenMenu(), nullptr);
   TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
-  for (HWND window : ProcessWindows(pid(), "Marrowquill")) {
+  for (HWND window : ProcessWindows(pid(), kMainClass)) {
     EXPECT_FALSE(IsWindowVisible(window));
   }
-  EXPECT_EQ(ProcessWindows(pid(), "Marrowquill").size(), 1u);
+  EXPECT_EQ(ProcessWindows(pid(), kMainClass).size(), 1u);
 }
 
 TEST_F(Spine, GuardLivesAsLongAsTheProgram) {
@@ -57,7 +53,7 @@ TEST_F(Spine, SecondCopyEndsWithCodeOneAndNoWindow) {
   RunningProgram third{};
   ASSERT_TRUE(StartProgram(third));
   EXPECT_TRUE(WaitUntil(
-      [&] { return !ProcessWindows(third.info.dwProcessId, "Marrowquill").empty(); }));
+      [&] { return !ProcessWindows(third.info.dwProcessId, kMainClass).empty(); }));
   EXPECT_EQ(WaitForExit(third, 300), static_cast<DWORD>(STILL_ACTIVE));
   StopProgram(third);
 }
@@ -87,10 +83,10 @@ TEST_F(Spine, OnlyButtonPressesOpenTheMenu) {
 
 TEST_F(Spine, AccessKeysReachTheDialogs) {
   ChooseFromMenu('S');
-  HWND search = WaitForWindow(pid(), "myFindSite");
+  HWND search = WaitForWindow(pid(), kSearchClass);
   EXPECT_NE(search, nullptr);
   ChooseFromMenu('O');
-  HWND page = WaitForWindow(pid(), "myOpenSite");
+  HWND page = WaitForWindow(pid(), kPageClass);
   EXPECT_NE(page, nullptr);
   EXPECT_EQ(ExitProgram(), 0u);
 }
@@ -100,7 +96,7 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   HWND box = WaitForWindow(pid(), "#32770");
   ASSERT_NE(box, nullptr);
   const BoxContents contents = ReadBox(box);
-  EXPECT_EQ(contents.caption, "Marrowquill");
+  EXPECT_EQ(contents.caption, kProgramName);
   EXPECT_EQ(contents.text, kInfoText);
   ClickCentre(BoxButton(box));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
@@ -109,7 +105,7 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
 
 TEST_F(Spine, HotkeyOpensTheSearchDialog) {
   TapKeys({VK_CONTROL, VK_SHIFT, 'R'});
-  EXPECT_NE(WaitForWindow(pid(), "myFindSite"), nullptr);
+  EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
 }
 
 TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
@@ -145,7 +141,7 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
   HWND box = WaitForWindow(program.info.dwProcessId, "#32770");
   ASSERT_NE(box, nullptr);
   const BoxContents contents = ReadBox(box);
-  EXPECT_EQ(contents.caption, "Marrowquill error");
+  EXPECT_EQ(contents.caption, kErrorCaption);
   EXPECT_EQ(contents.text, kHotkeyFailed);
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
   const ULONGLONG pressed = GetTickCount64();
@@ -208,7 +204,7 @@ TEST_F(SpineX, CtrlShiftRFromTheKeyboardOpensTheSearchDialog) {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       DispatchMessageA(&message);
     }
-    return (search = WaitForWindow(pid(), "myFindSite", 0)) != nullptr;
+    return (search = WaitForWindow(pid(), kSearchClass, 0)) != nullptr;
   });
   EXPECT_NE(search, nullptr);
   DestroyWindow(other);

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/expected.h"
 
 namespace {
 
-constexpr char kSearchClass[] = "myFindSite";
-constexpr char kPageClass[] = "myOpenSite";
 constexpr char kBoxClass[] = "#32770";
 constexpr char kSearchExample[] = "kot* ma?";
 constexpr char kPageExample[] = "12";
@@ -182,7 +181,7 @@ int RunTour() {
   Say("Started " + ProgramPath() + " (pid " + std::to_string(Pid()) + ")");
   HWND mainWindow = nullptr;
   WaitUntil([&] {
-    mainWindow = FirstWindowOf(Pid(), "Marrowquill");
+    mainWindow = FirstWindowOf(Pid(), kMainClass);
     return mainWindow != nullptr && IconPresent(mainWindow);
   });
   if (mainWindow == nullptr || !IconPresent(mainWindow)) {
@@ -209,7 +208,7 @@ int RunTour() {
   }
   HWND search = WaitForWindow(Pid(), kSearchClass);
   HWND edit = search ? Child(search, "Edit") : nullptr;
-  HWND searchButton = search ? Child(search, "Button", "Szukaj") : nullptr;
+  HWND searchButton = search ? Child(search, "Button", kSearchButtonText) : nullptr;
   if (edit == nullptr || searchButton == nullptr) {
     return Fail("the search dialog did not appear");
   }
@@ -230,7 +229,7 @@ int RunTour() {
   }
 
   HWND page = OpenPageDialogWith(mainWindow, kPageExample);
-  HWND openButton = page ? Child(page, "Button", "Otw\xF3rz") : nullptr;
+  HWND openButton = page ? Child(page, "Button", kOpenButtonText) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not appear or did not take the text");
   }
@@ -238,7 +237,7 @@ int RunTour() {
     return Fail("no screenshot of the page dialog");
   }
   ClickCentre(openButton);
-  Say("  clicked " + Quoted("Otw\xF3rz"));
+  Say("  clicked " + Quoted(kOpenButtonText));
   if (!PrintAddress()) {
     return Fail("the browser was given no page address");
   }
@@ -247,12 +246,12 @@ int RunTour() {
   }
 
   page = OpenPageDialogWith(mainWindow, kNotPageExample);
-  openButton = page ? Child(page, "Button", "Otw\xF3rz") : nullptr;
+  openButton = page ? Child(page, "Button", kOpenButtonText) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not open again");
   }
   ClickCentre(openButton);
-  Say("  clicked " + Quoted("Otw\xF3rz"));
+  Say("  clicked " + Quoted(kOpenButtonText));
   HWND notice = WaitForBox();
   if (notice == nullptr) {
     return Fail("no notice for a text that is not a page number");
@@ -269,7 +268,7 @@ int RunTour() {
   if (!TakeCaptures().empty()) {
     return Fail("the browser was given an address for a text that is not a page number");
   }
-  ClickCentre(Child(page, "Button", "Zamknij"));
+  ClickCentre(Child(page, "Button", kCloseButtonText));
   if (!Gone(page)) {
     return Fail("the page dialog did not close on \"Zamknij\"");
   }
