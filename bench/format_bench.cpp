@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "format/format.h"
 #include "search/encode_query.h"
@@ -11,7 +11,15 @@
 namespace {
 
 // 30 bytes, as many as the search field takes, with a third of them escaped.
-const std::string kExpression = "ala ma kota? & psa*2+1=3 #1 \xBF\xF3";
+const char kExpression[] = "ala ma kota? & psa*2+1=3 #1 \xBF\xF3";
+constexpr std::size_t kExpressionLength = sizeof kExpression - 1;
+
+// Both sides keep their text in a ByteString, so that both pay for the same allocations.
+void Append(ByteString& text, const char* bytes, std::size_t count) {
+  if (!AppendToByteString(text, bytes, count)) {
+    std::abort();
+  }
+}
 
 void FormatToBufferHex(benchmark::State& state) {
   char buffer[16];
@@ -35,60 +43,67 @@ void SnprintfHex(benchmark::State& state) {
 BENCHMARK(SnprintfHex);
 
 void FormatTextHex(benchmark::State& state) {
-  const std::string pattern = "%.*x";
+  const char pattern[] = "%.*x";
   std::int32_t value = 0;
   for (auto _ : state) {
     const FormatArg args[] = {IntegerArg(2), IntegerArg(value++ & 0xFF)};
-    std::string text = FormatText(pattern, args, 2);
+    ByteString text = FormatText(pattern, sizeof pattern - 1, args, 2);
     benchmark::DoNotOptimize(text);
+    ReleaseByteString(text);
   }
 }
 BENCHMARK(FormatTextHex);
 
-// The same as FormatText: a 4097-character buffer, then a string of the exact length.
+// The same as FormatText: a 4097-character buffer, then a new string of the exact length.
 void SnprintfTextHex(benchmark::State& state) {
   int value = 0;
   for (auto _ : state) {
     char buffer[4097];
     const int count = std::snprintf(buffer, sizeof buffer, "%.*X", 2, value++ & 0xFF);
-    std::string text(buffer, static_cast<std::size_t>(count));
+    ByteString text = {};
+    Append(text, buffer, static_cast<std::size_t>(count));
     benchmark::DoNotOptimize(text);
+    ReleaseByteString(text);
   }
 }
 BENCHMARK(SnprintfTextHex);
 
 void EncodeQueryExpression(benchmark::State& state) {
-  std::string output;
+  ByteString output = {};
   for (auto _ : state) {
-    EncodeQuery(kExpression, output);
+    if (!EncodeQuery(kExpression, kExpressionLength, output)) {
+      std::abort();
+    }
     benchmark::DoNotOptimize(output);
   }
+  ReleaseByteString(output);
 }
 BENCHMARK(EncodeQueryExpression);
 
 // The same rules with snprintf writing the hex digits.
-void SnprintfEncode(const std::string& input, std::string& output) {
-  output.clear();
-  for (const char ch : input) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+void SnprintfEncode(const char* input, std::size_t length, ByteString& output) {
+  ClearByteString(output);
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(input[i]);
     if (c != 0 && std::strchr("\t\n\r\"#%&*+<=>?", c) != nullptr) {
       char hex[4];
       std::snprintf(hex, sizeof hex, "%%%02X", c);
-      output += hex;
+      Append(output, hex, 3);
     } else if (c == ' ') {
-      output += '+';
+      Append(output, "+", 1);
     } else {
-      output += ch;
+      Append(output, input + i, 1);
     }
   }
 }
 
 void SnprintfEncodeExpression(benchmark::State& state) {
-  std::string output;
+  ByteString output = {};
   for (auto _ : state) {
-    SnprintfEncode(kExpression, output);
+    SnprintfEncode(kExpression, kExpressionLength, output);
     benchmark::DoNotOptimize(output);
   }
+  ReleaseByteString(output);
 }
 BENCHMARK(SnprintfEncodeExpression);
 

@@ -98,20 +98,11 @@ std::size_t WideLength(const FormatWideChar* text) {
   return n;
 }
 
-}  // namespace
-
-std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* pattern,
-                             std::uint32_t patternLength, const FormatArg* args,
-                             std::uint32_t argCount) {
-  Output out{buffer, capacity, 0};
-  Reader r{pattern, patternLength, 0};
-  ArgList list{args, argCount, 0};
-  // The 8-bit form of the last 16-bit text; kept until the next one or the end of the call.
-  std::string wideText;
-
+// The main loop of FormatToBuffer; wideText holds the 8-bit form of the last 16-bit text.
+void FormatDirectives(Output& out, Reader& r, ArgList& list, ByteString& wideText) {
   for (;;) {
     if (out.left == 0 || r.pos == r.length) {
-      return out.count;
+      return;
     }
 
     // Literal text: the run up to the next "%", as far as the capacity reaches.
@@ -127,7 +118,7 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
     const std::uint32_t start = r.pos++;
     char c;
     if (!Take(r, c)) {
-      return out.count;
+      return;
     }
     if (c == '%') {
       Put(out, &c, 1);
@@ -140,17 +131,17 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
     for (;;) {
       leftJustify = c == '-';
       if (leftJustify && !Take(r, c)) {
-        return out.count;
+        return;
       }
       if (!ReadNumber(r, list, c, value)) {
-        return out.count;
+        return;
       }
       if (c != ':') {
         break;
       }
       list.next = value;
       if (!Take(r, c)) {
-        return out.count;
+        return;
       }
     }
 
@@ -159,7 +150,7 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
     std::uint32_t precision = kNoPrecision;
     if (c == '.') {
       if (!Take(r, c) || !ReadNumber(r, list, c, precision)) {
-        return out.count;
+        return;
       }
     }
 
@@ -168,7 +159,7 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
     char scratch[kScratchSize];
     const char* text = nullptr;
     std::uint32_t length = 0;
-    std::string variantText;
+    ByteString variantText = {};
     bool converted = false;
     if (list.next < list.count) {
       const FormatArg& arg = list.items[list.next++];
@@ -222,9 +213,9 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
           break;
         case ArgByteString:
           if (letter == 's') {
-            if (const std::string* s = Address<std::string>(arg)) {
-              text = s->data();
-              length = CutToPrecision(s->size(), precision);
+            if (const ByteString* s = Address<ByteString>(arg)) {
+              text = s->chars;
+              length = CutToPrecision(s->length, precision);
             }
             converted = true;
           }
@@ -232,17 +223,19 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
         case ArgWideCharPtr:
         case ArgWideText:
           if (letter == 's') {
-            wideText.clear();
+            const FormatWideChar* wide = nullptr;
+            std::size_t wideLength = 0;
             if (arg.kind == ArgWideCharPtr) {
-              if (const FormatWideChar* w = Address<FormatWideChar>(arg)) {
-                ConvertWideText(w, WideLength(w), wideText);
-              }
+              wide = Address<FormatWideChar>(arg);
+              wideLength = wide != nullptr ? WideLength(wide) : 0;
             } else if (const FormatWideString* w = Address<FormatWideString>(arg)) {
-              ConvertWideText(w->data(), w->size(), wideText);
+              wide = w->chars;
+              wideLength = w->length;
             }
-            text = wideText.data();
-            length = CutToPrecision(wideText.size(), precision);
-            converted = true;
+            // Without memory for the 8-bit form the directive itself is written.
+            converted = ConvertWideText(wide, wideLength, wideText);
+            text = wideText.chars;
+            length = CutToPrecision(wideText.length, precision);
           }
           break;
         case ArgVariant:
@@ -251,8 +244,8 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
             std::memcpy(&type, Address<void>(arg), sizeof type);
             // Empty and null variants need no conversion.
             converted = type <= 1 || ConvertVariant(Address<void>(arg), variantText);
-            text = variantText.data();
-            length = CutToPrecision(variantText.size(), precision);
+            text = variantText.chars;
+            length = CutToPrecision(variantText.length, precision);
           }
           break;
         default:
@@ -295,17 +288,36 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
     if (leftJustify) {
       PutSpaces(out, fill);
     }
+    ReleaseByteString(variantText);
   }
 }
 
-std::string FormatText(const std::string& pattern, const FormatArg* args, std::uint32_t argCount) {
+}  // namespace
+
+std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* pattern,
+                             std::uint32_t patternLength, const FormatArg* args,
+                             std::uint32_t argCount) {
+  Output out{buffer, capacity, 0};
+  Reader r{pattern, patternLength, 0};
+  ArgList list{args, argCount, 0};
+  // Kept until the next 16-bit text or the end of the call.
+  ByteString wideText = {};
+  FormatDirectives(out, r, list, wideText);
+  ReleaseByteString(wideText);
+  return out.count;
+}
+
+ByteString FormatText(const char* pattern, std::size_t patternLength, const FormatArg* args,
+                      std::uint32_t argCount) {
   char buffer[kFormatTextCapacity];
-  const std::uint32_t patternLength =
-      pattern.size() < 0xFFFFFFFFu ? static_cast<std::uint32_t>(pattern.size()) : 0xFFFFFFFFu;
+  const std::uint32_t length =
+      patternLength < 0xFFFFFFFFu ? static_cast<std::uint32_t>(patternLength) : 0xFFFFFFFFu;
   const std::uint32_t count =
-      FormatToBuffer(buffer, kFormatTextCapacity, pattern.data(), patternLength, args, argCount);
-  if (count == kFormatTextCapacity) {
-    return std::string();
+      FormatToBuffer(buffer, kFormatTextCapacity, pattern, length, args, argCount);
+  ByteString text = {};
+  // A failed append leaves the string empty, as for a text that does not fit.
+  if (count < kFormatTextCapacity && !AppendToByteString(text, buffer, count)) {
+    return ByteString{};
   }
-  return std::string(buffer, count);
+  return text;
 }

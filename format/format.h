@@ -1,8 +1,10 @@
 // The program's own printf-like formatter: directives d, u, x, p and s over tagged arguments.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "format/byte_string.h"
 
 // One argument's kind. The values are fixed: callers and tables elsewhere use the numbers.
 enum FormatArgKind : std::uint8_t {
@@ -36,7 +38,7 @@ using FormatPayload = std::uintptr_t;
 //   ArgPointer      any address
 //   ArgCharPtr      address of zero-terminated 8-bit text
 //   ArgWideCharPtr  address of zero-terminated FormatWideChar text, or null
-//   ArgByteString   address of a std::string, or null
+//   ArgByteString   address of a ByteString, or null
 //   ArgVariant      address of a VARIANT on Windows; elsewhere of a PortableVariant
 //                   (format/text_conversion.h); both begin with the 16-bit type code
 //   ArgWideText     address of a FormatWideString, or null
@@ -55,8 +57,13 @@ using FormatWideChar = wchar_t;
 #else
 using FormatWideChar = char16_t;
 #endif
-using FormatWideString = std::basic_string<FormatWideChar>;
 static_assert(sizeof(FormatWideChar) == 2, "16-bit text has 16-bit code units");
+
+// 16-bit text with its length, which may include zero code units. The formatter only reads it.
+struct FormatWideString {
+  const FormatWideChar* chars;
+  std::size_t length;
+};
 
 inline FormatArg IntegerArg(std::int32_t value) {
   return FormatArg{static_cast<std::uint32_t>(value), ArgInteger};
@@ -76,6 +83,8 @@ std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* p
                              std::uint32_t patternLength, const FormatArg* args,
                              std::uint32_t argCount);
 
-// The formatted text, at most 4096 characters; a text that fills the 4097-character buffer is
-// taken for one that did not fit and gives the empty string.
-std::string FormatText(const std::string& pattern, const FormatArg* args, std::uint32_t argCount);
+// The formatted text, at most 4096 characters, as a new string that the caller releases. A text
+// that fills the 4097-character buffer is taken for one that did not fit and gives the empty
+// string; so does a text for which no memory can be had. All patternLength characters count.
+ByteString FormatText(const char* pattern, std::size_t patternLength, const FormatArg* args,
+                      std::uint32_t argCount);

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "format/format.h"
 
@@ -18,9 +17,10 @@ struct PortableVariant {
 };
 #endif
 
-// Replaces out with the 8-bit form of length 16-bit characters in the system's ANSI code page.
-void ConvertWideText(const FormatWideChar* chars, std::size_t length, std::string& out);
+// Replaces out with the 8-bit form of length 16-bit characters in the system's ANSI code page;
+// false when no memory can be had for it.
+bool ConvertWideText(const FormatWideChar* chars, std::size_t length, ByteString& out);
 
-// Replaces out with a variant's text form; false when the variant has none. The caller handles
-// the empty and null variants (type codes 0 and 1) itself.
-bool ConvertVariant(const void* variant, std::string& out);
+// Replaces out with a variant's text form; false when the variant has none or no memory can be
+// had for it. The caller handles the empty and null variants (type codes 0 and 1) itself.
+bool ConvertVariant(const void* variant, ByteString& out);

@@ -6,23 +6,26 @@
 #include <climits>
 
 // Characters that the ANSI code page lacks come out as the platform writes them, usually "?".
-void ConvertWideText(const FormatWideChar* chars, std::size_t length, std::string& out) {
-  out.clear();
+bool ConvertWideText(const FormatWideChar* chars, std::size_t length, ByteString& out) {
+  ClearByteString(out);
   const int count = length < INT_MAX ? static_cast<int>(length) : INT_MAX;
   if (count == 0) {
-    return;
+    return true;
   }
   const int size = WideCharToMultiByte(CP_ACP, 0, chars, count, nullptr, 0, nullptr, nullptr);
   if (size <= 0) {
-    return;
+    return true;
   }
-  out.resize(static_cast<std::size_t>(size));
+  if (!ResizeByteString(out, static_cast<std::size_t>(size))) {
+    return false;
+  }
   const int written =
-      WideCharToMultiByte(CP_ACP, 0, chars, count, &out[0], size, nullptr, nullptr);
-  out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+      WideCharToMultiByte(CP_ACP, 0, chars, count, out.chars, size, nullptr, nullptr);
+  CutByteString(out, written > 0 ? static_cast<std::size_t>(written) : 0);
+  return true;
 }
 
-bool ConvertVariant(const void* variant, std::string& out) {
+bool ConvertVariant(const void* variant, ByteString& out) {
   VARIANT text;
   VariantInit(&text);
   // The source is only read; some headers declare it without const.
@@ -31,7 +34,7 @@ bool ConvertVariant(const void* variant, std::string& out) {
   if (FAILED(result)) {
     return false;
   }
-  ConvertWideText(V_BSTR(&text), SysStringLen(V_BSTR(&text)), out);
+  const bool converted = ConvertWideText(V_BSTR(&text), SysStringLen(V_BSTR(&text)), out);
   VariantClear(&text);
-  return true;
+  return converted;
 }

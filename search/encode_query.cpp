@@ -29,24 +29,33 @@ bool IsEscaped(unsigned char c) {
   }
 }
 
+// Appends the query form of one byte; false when memory ran out.
+bool AppendEncoded(ByteString& output, unsigned char c) {
+  if (IsEscaped(c)) {
+    const char hexPattern[] = "%.*x";
+    const FormatArg args[] = {IntegerArg(2), IntegerArg(c)};
+    ByteString piece = FormatText(hexPattern, sizeof hexPattern - 1, args, 2);
+    // Two hex digits never fill the formatter's buffer: an empty text means it had no memory.
+    const bool appended = piece.length != 0 && InsertIntoByteString(piece, 0, "%", 1) &&
+                          AppendToByteString(output, piece.chars, piece.length);
+    ReleaseByteString(piece);
+    return appended;
+  }
+  if (c == ' ') {
+    return AppendToByteString(output, "+", 1);
+  }
+  const char byte = static_cast<char>(c);
+  return AppendToByteString(output, &byte, 1);
+}
+
 }  // namespace
 
-void EncodeQuery(const std::string& input, std::string& output) {
-  output.clear();
-  const std::string hexPattern = "%.*x";
-  const std::size_t length = input.size();
+bool EncodeQuery(const char* input, std::size_t length, ByteString& output) {
+  ClearByteString(output);
   for (std::size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(input[i]);
-    if (IsEscaped(c)) {
-      const FormatArg args[] = {IntegerArg(2), IntegerArg(c)};
-      const std::string hex = FormatText(hexPattern, args, 2);
-      if (!hex.empty()) {
-        output += '%' + hex;
-      }
-    } else if (c == ' ') {
-      output += '+';
-    } else {
-      output += static_cast<char>(c);
+    if (!AppendEncoded(output, static_cast<unsigned char>(input[i]))) {
+      return false;
     }
   }
+  return true;
 }

@@ -48,8 +48,13 @@ bool Decode(const std::string& query, std::string& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  std::string output = "stale";
-  EncodeQuery(input, output);
+  ByteString encoded = {};
+  if (!AppendToByteString(encoded, "stale", 5) ||
+      !EncodeQuery(input.data(), input.size(), encoded)) {
+    std::abort();
+  }
+  const std::string output(ByteStringText(encoded), encoded.length);
+  ReleaseByteString(encoded);
   if (output.size() < input.size() || output.size() > 3 * input.size()) {
     std::abort();
   }

@@ -26,7 +26,7 @@ const FormatWideChar* const kWideTexts[] = {nullptr, kWideEmpty, kWideAbc, kWide
 
 struct Pools {
   unsigned char shortTexts[3][256];
-  std::string byteStrings[3];
+  ByteString byteStrings[3];
   FormatWideString wideStrings[3];
   PortableVariant variants[5];
 };
@@ -41,10 +41,12 @@ Pools& TheBuffers() {
         p->shortTexts[i][k] = static_cast<unsigned char>('A' + k % 26);
       }
     }
-    p->byteStrings[1] = "bytes";
-    p->byteStrings[2] = std::string("with\0zero\xFF", 10);
-    p->wideStrings[1] = kWideAbc;
-    p->wideStrings[2] = FormatWideString(kWideForeign, 5) + FormatWideString(1, 0);
+    if (!AppendToByteString(p->byteStrings[1], "bytes", 5) ||
+        !AppendToByteString(p->byteStrings[2], "with\0zero\xFF", 10)) {
+      std::abort();
+    }
+    p->wideStrings[1] = {kWideAbc, 3};
+    p->wideStrings[2] = {kWideForeign, 6};  // its terminator included, as a character of its own
     p->variants[0] = {0, 0, nullptr};
     p->variants[1] = {1, 0, nullptr};
     p->variants[2] = {3, -2147483647 - 1, nullptr};
@@ -142,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (fullCount < kTextCapacity && count != (fullCount < capacity ? fullCount : capacity))) {
     std::abort();
   }
-  const std::string text = FormatText(std::string(pattern.get(), patternLength), args, argCount);
+  ByteString formatted = FormatText(pattern.get(), patternLength, args, argCount);
+  const std::string text(ByteStringText(formatted), formatted.length);
+  ReleaseByteString(formatted);
   const std::string expected =
       fullCount == kTextCapacity ? std::string() : std::string(full.get(), fullCount);
   if (text != expected) {

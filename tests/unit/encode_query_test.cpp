@@ -10,9 +10,12 @@ using namespace std::string_literals;
 namespace {
 
 std::string Encode(const std::string& input) {
-  std::string output = "left over";
-  EncodeQuery(input, output);
-  return output;
+  ByteString output = {};
+  EXPECT_TRUE(AppendToByteString(output, "left over", 9));
+  EXPECT_TRUE(EncodeQuery(input.data(), input.size(), output));
+  const std::string result(ByteStringText(output), output.length);
+  ReleaseByteString(output);
+  return result;
 }
 
 TEST(EncodeQuery, WorkedExamples) {
@@ -82,10 +85,11 @@ TEST(EncodeQuery, EveryByteValue) {
 
 TEST(EncodeQuery, LeavesTheInputAlone) {
   const std::string input = "a+b c";
-  std::string output;
-  EncodeQuery(input, output);
+  ByteString output = {};
+  EXPECT_TRUE(EncodeQuery(input.data(), input.size(), output));
   EXPECT_EQ(input, "a+b c");
-  EXPECT_EQ(output, "a%2Bb+c");
+  EXPECT_EQ(std::string(ByteStringText(output), output.length), "a%2Bb+c");
+  ReleaseByteString(output);
 }
 
 }  // namespace

@@ -22,8 +22,21 @@ using namespace std::string_literals;
 namespace {
 
 std::string Format(const std::string& pattern, const std::vector<FormatArg>& args) {
-  return FormatText(pattern, args.data(), static_cast<std::uint32_t>(args.size()));
+  ByteString text = FormatText(pattern.data(), pattern.size(), args.data(),
+                               static_cast<std::uint32_t>(args.size()));
+  const std::string result(ByteStringText(text), text.length);
+  ReleaseByteString(text);
+  return result;
 }
+
+// A ByteString with a copy of the text, released at the end of the test.
+struct HeldBytes {
+  ByteString s = {};
+  explicit HeldBytes(const std::string& text) {
+    EXPECT_TRUE(AppendToByteString(s, text.data(), text.size()));
+  }
+  ~HeldBytes() { ReleaseByteString(s); }
+};
 
 FormatArg Arg(FormatArgKind kind, const void* address) { return AddressArg(kind, address); }
 
@@ -114,9 +127,9 @@ TEST(FormatText, DirectivesAndLayout) {
 TEST(FormatText, ArgumentKindRules) {
   const FormatWideChar wideAbc[] = WIDE("abc");
   const FormatWideChar wideForeign[] = {'a', 0x4E2D, 'b', 0};
-  const FormatWideString wideWithZero(WIDE("x\0y"), 3);
-  const FormatWideString wideHello = WIDE("hello");
-  const std::string bytesWithZero = "p\0q"s;
+  const FormatWideString wideWithZero = {WIDE("x\0y"), 3};
+  const FormatWideString wideHello = {WIDE("hello"), 5};
+  const HeldBytes bytesWithZero("p\0q"s);
   const std::vector<FormatCase> cases = {
       // "*" on a kind other than integer gives 0 and uses the argument up.
       {"[%.*s]", {Arg(ArgPointer, kAbc), Arg(ArgCharPtr, kAbc)}, "[]"},
@@ -152,8 +165,8 @@ TEST(FormatText, ArgumentKindRules) {
       {"[%s]", {Arg(ArgWideCharPtr, nullptr)}, "[]"},
       {"[%s]", {Arg(ArgWideText, nullptr)}, "[]"},
       // Counted texts keep their stored length, zero bytes included.
-      {"[%s]", {Arg(ArgByteString, &bytesWithZero)}, "[p\0q]"s},
-      {"%.2s", {Arg(ArgByteString, &bytesWithZero)}, "p\0"s},
+      {"[%s]", {Arg(ArgByteString, &bytesWithZero.s)}, "[p\0q]"s},
+      {"%.2s", {Arg(ArgByteString, &bytesWithZero.s)}, "p\0"s},
       // 16-bit text.
       {"[%s]", {Arg(ArgWideCharPtr, wideAbc)}, "[abc]"},
       {"[%-5.2s]", {Arg(ArgWideCharPtr, wideAbc)}, "[ab   ]"},
