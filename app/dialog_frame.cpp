@@ -77,12 +77,16 @@ HWND CreateCloseButton(HWND dialog) {
 }
 
 int ReadInputText(HWND control, int count) {
-  TextBuffer.resize(static_cast<std::size_t>(count) + 1);
-  int copied = GetWindowTextA(control, &TextBuffer[0], count);
+  // Without memory for the text the action finds nothing to open.
+  if (!ResizeByteString(TextBuffer, static_cast<std::size_t>(count) + 1)) {
+    ClearByteString(TextBuffer);
+    return 0;
+  }
+  int copied = GetWindowTextA(control, TextBuffer.chars, count);
   if (copied < 0) {
     copied = 0;
   }
-  TextBuffer.resize(static_cast<std::size_t>(copied));
+  CutByteString(TextBuffer, static_cast<std::size_t>(copied));
   return copied;
 }
 

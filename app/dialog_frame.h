@@ -25,7 +25,7 @@ Position CenterInWorkArea(int width, int height);
 SIZE MeasureLabelText(const char* text);
 
 // Copies at most count - 1 characters of the control's text into TextBuffer and returns
-// how many there are.
+// how many there are; 0 also when TextBuffer cannot be made large enough.
 int ReadInputText(HWND control, int count);
 
 void PaintDialogBackground(HDC dc, HWND window);

@@ -7,11 +7,11 @@ HANDLE InstanceGuard = nullptr;
 HICON MainIcon = nullptr;
 HFONT UiFont = nullptr;
 RECT WorkArea = {0, 0, 0, 0};
-std::string TextBuffer;
+ByteString TextBuffer = {};
 DialogHandles PageDialog = {};
 DialogHandles SearchDialog = {};
 
 void EndProcess(UINT exitCode) {
-  std::string().swap(TextBuffer);
+  ReleaseByteString(TextBuffer);
   ExitProcess(exitCode);
 }

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include "format/byte_string.h"
 
 // The guard object, the main class, the main window's title, the icon's tip and the
 // boxes' caption all carry the program's name.
@@ -20,7 +20,7 @@ extern HFONT UiFont;
 // Read once at start; not refreshed when the taskbar moves.
 extern RECT WorkArea;
 // The one buffer both dialog actions read their input into; empty outside an action.
-extern std::string TextBuffer;
+extern ByteString TextBuffer;
 
 // A dialog's window and controls. A null window means the dialog is closed; the control
 // handles are left as they are when it closes and overwritten by the next opening.

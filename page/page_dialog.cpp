@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+
 #include "app/addresses.h"
 #include "app/boxes.h"
 #include "app/dialog_frame.h"
@@ -24,14 +26,14 @@ constexpr DWORD kOpenButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUS
 
 // The combo box holds exactly the history's texts, so it answers whether a text is
 // remembered, with its own comparison: the whole text, letter case ignored.
-void AddToPageHistory(const std::string& text) {
+void AddToPageHistory(const ByteString& text) {
   const LRESULT found = SendMessageA(PageDialog.input, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(text.c_str()));
+                                     reinterpret_cast<LPARAM>(ByteStringText(text)));
   if (found != CB_ERR) {
     return;
   }
   // Without memory for the entry the page still opens; it is only not remembered.
-  AppendPageHistory(PageHistory, text.data(), text.size());
+  AppendPageHistory(PageHistory, text.chars, text.length);
 }
 
 void FillPageCombo() {
@@ -43,16 +45,19 @@ void FillPageCombo() {
 void RunOpenAction() {
   const int length = ReadInputText(PageDialog.input, kReadCount);
   if (length > 0) {
-    if (!IsPageNumber(TextBuffer.data(), TextBuffer.size())) {
+    if (!IsPageNumber(TextBuffer.chars, TextBuffer.length)) {
       ShowNotice(kNotPageNumber);
     } else {
       AddToPageHistory(TextBuffer);
-      TextBuffer.insert(0, kPageAddressPrefix);
-      ShellExecuteA(GetDesktopWindow(), "open", TextBuffer.c_str(), nullptr, nullptr, SW_SHOW);
-      PostMessageA(PageDialog.window, WM_CLOSE, 0, 0);
+      // Without memory for the whole address nothing opens, and the dialog stays for another try.
+      if (InsertIntoByteString(TextBuffer, 0, kPageAddressPrefix,
+                               std::strlen(kPageAddressPrefix))) {
+        ShellExecuteA(GetDesktopWindow(), "open", TextBuffer.chars, nullptr, nullptr, SW_SHOW);
+        PostMessageA(PageDialog.window, WM_CLOSE, 0, 0);
+      }
     }
   }
-  TextBuffer.clear();
+  ClearByteString(TextBuffer);
 }
 
 }  // namespace

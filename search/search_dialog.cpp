@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include <string>
+#include <cstring>
 
 #include "app/addresses.h"
 #include "app/dialog_frame.h"
@@ -21,16 +21,26 @@ constexpr int kReadCount = kExpressionLimit + 1;
 constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | ES_LOWERCASE | ES_AUTOHSCROLL;
 constexpr DWORD kSearchButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
 
-// Every press closes the dialog, whether or not there was anything to search for.
+// TextBuffer becomes the search address; false when memory ran out before it was complete.
+bool BuildSearchAddress() {
+  ByteString query = {};
+  const bool encoded = EncodeQuery(TextBuffer.chars, TextBuffer.length, query);
+  ClearByteString(TextBuffer);
+  const bool complete =
+      encoded &&
+      AppendToByteString(TextBuffer, kSearchAddressPrefix, std::strlen(kSearchAddressPrefix)) &&
+      AppendToByteString(TextBuffer, query.chars, query.length);
+  ReleaseByteString(query);
+  return complete;
+}
+
+// Every press closes the dialog, whether or not there was anything to search for. An address
+// cut short by a lack of memory is never opened: it would search for something else.
 void RunSearchAction() {
-  if (ReadInputText(SearchDialog.input, kReadCount) > 0) {
-    std::string query;
-    EncodeQuery(TextBuffer, query);
-    TextBuffer = kSearchAddressPrefix;
-    TextBuffer += query;
-    ShellExecuteA(GetDesktopWindow(), "open", TextBuffer.c_str(), nullptr, nullptr, SW_SHOW);
+  if (ReadInputText(SearchDialog.input, kReadCount) > 0 && BuildSearchAddress()) {
+    ShellExecuteA(GetDesktopWindow(), "open", TextBuffer.chars, nullptr, nullptr, SW_SHOW);
   }
-  TextBuffer.clear();
+  ClearByteString(TextBuffer);
   PostMessageA(SearchDialog.window, WM_CLOSE, 0, 0);
 }
 
