@@ -4,7 +4,6 @@
 // Prints one machine-readable line per figure: "MQBENCH <row> <program> <value> <samples>".
 // Usage: bench_driver [--startup=N] [--response=N] [--action=N] [--idle=SECONDS]
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,45 +66,14 @@ bool Fail(const Target& target, const char* what) {
   return false;
 }
 
-// Polls every millisecond: the figures are a few milliseconds to a few hundred.
-template <typename Condition>
-bool WaitFast(Condition condition, DWORD waitMs = kDefaultWaitMs) {
-  const ULONGLONG end = GetTickCount64() + waitMs;
-  for (;;) {
-    if (condition()) {
-      return true;
-    }
-    if (GetTickCount64() >= end) {
-      return false;
-    }
-    Sleep(1);
-  }
-}
-
-std::string DriverFolder() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string full(path, length);
-  return full.substr(0, full.find_last_of('\\'));
-}
-
-bool Launch(const Target& target, RunningProgram& program) {
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  std::string commandLine = "\"" + target.path + "\"";
-  program.info = PROCESS_INFORMATION{};
-  return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &program.info) != 0;
-}
-
 // Starts the program and waits for its icon; the time from CreateProcess to the icon, or < 0.
 double StartAndWaitForIcon(const Target& target, RunningProgram& program, HWND& mainWindow) {
   const double start = NowMs();
-  if (!Launch(target, program)) {
+  if (!StartProgram(program, target.path)) {
     return -1.0;
   }
   mainWindow = nullptr;
-  if (!WaitFast([&] {
+  if (!WaitTightly([&] {
         if (mainWindow == nullptr) {
           mainWindow = FirstWindowOf(program.info.dwProcessId, target.mainClass);
         }
@@ -117,25 +85,6 @@ double StartAndWaitForIcon(const Target& target, RunningProgram& program, HWND& 
   return NowMs() - start;
 }
 
-HWND ChildByClass(HWND parent, const char* className, const char* text = nullptr) {
-  for (HWND child : ChildWindows(parent)) {
-    if (lstrcmpiA(ClassOf(child).c_str(), className) == 0 &&
-        (text == nullptr || TextOf(child) == text)) {
-      return child;
-    }
-  }
-  return nullptr;
-}
-
-void SendKey(WORD vk, bool down) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof input);
-}
-
 // Presses Ctrl+Shift+R and waits for the dialog with the focus in its field. The clock runs
 // from the R key's press, the event that fires the hotkey; the time, or < 0.
 double OpenByHotkey(const Target& target, const RunningProgram& program, HWND& dialog) {
@@ -145,12 +94,12 @@ double OpenByHotkey(const Target& target, const RunningProgram& program, HWND& d
   const double start = NowMs();
   SendKey('R', true);
   dialog = nullptr;
-  const bool opened = WaitFast([&] {
+  const bool opened = WaitTightly([&] {
     dialog = VisibleWindowOf(program.info.dwProcessId, target.dialogClass);
     if (dialog == nullptr) {
       return false;
     }
-    HWND field = ChildByClass(dialog, "Edit");
+    HWND field = ChildOf(dialog, "Edit");
     return field != nullptr && FocusOf(dialog) == field;
   });
   const double elapsed = NowMs() - start;
@@ -161,25 +110,7 @@ double OpenByHotkey(const Target& target, const RunningProgram& program, HWND& d
 }
 
 bool WaitForDialogEnd(HWND dialog) {
-  return WaitFast([&] { return !IsWindow(dialog); });
-}
-
-void SendMouseButton(DWORD flags) {
-  INPUT input = {};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  SendInput(1, &input, sizeof input);
-}
-
-// The private bytes are read as PagefileUsage, which Windows keeps equal to PrivateUsage: Wine
-// leaves PrivateUsage at 0 for another process and fills PagefileUsage with its resident
-// anonymous memory.
-PROCESS_MEMORY_COUNTERS_EX MemoryOf(const RunningProgram& program) {
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(program.info.hProcess,
-                       reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return counters;
+  return WaitTightly([&] { return !IsWindow(dialog); });
 }
 
 double CpuMsOf(const RunningProgram& program) {
@@ -223,7 +154,7 @@ bool MeasureResponseAndMemory(const Target& target, int cycles) {
     return Fail(target, "the icon did not appear");
   }
   Sleep(kSettleMs);
-  const PROCESS_MEMORY_COUNTERS_EX before = MemoryOf(program);
+  const ProcessFigures before = FiguresOf(program.info.hProcess);
   std::vector<double> samples;
   for (int cycle = 0; cycle < cycles; ++cycle) {
     HWND dialog = nullptr;
@@ -241,13 +172,13 @@ bool MeasureResponseAndMemory(const Target& target, int cycles) {
     Sleep(30);
   }
   Sleep(kSettleMs);
-  const PROCESS_MEMORY_COUNTERS_EX after = MemoryOf(program);
+  const ProcessFigures after = FiguresOf(program.info.hProcess);
   StopProgram(program);
   Report("response_ms", target, Median(samples), samples.size());
-  Report("private_start", target, static_cast<double>(before.PagefileUsage), 1);
-  Report("working_set_start", target, static_cast<double>(before.WorkingSetSize), 1);
-  Report("private_cycles", target, static_cast<double>(after.PagefileUsage), samples.size());
-  Report("working_set_cycles", target, static_cast<double>(after.WorkingSetSize),
+  Report("private_start", target, static_cast<double>(before.privateBytes), 1);
+  Report("working_set_start", target, static_cast<double>(before.workingSet), 1);
+  Report("private_cycles", target, static_cast<double>(after.privateBytes), samples.size());
+  Report("working_set_cycles", target, static_cast<double>(after.workingSet),
          samples.size());
   return true;
 }
@@ -268,10 +199,10 @@ bool MeasureAction(const Target& target, int runs) {
       StopProgram(program);
       return Fail(target, "the hotkey did not open a focused dialog");
     }
-    HWND field = ChildByClass(dialog, "Edit");
+    HWND field = ChildOf(dialog, "Edit");
     TypeText(kTypedText);
-    HWND button = ChildByClass(dialog, "Button", target.actionText);
-    if (button == nullptr || !WaitFast([&] { return TextOf(field) == kTypedText; })) {
+    HWND button = ChildOf(dialog, "Button", target.actionText);
+    if (button == nullptr || !WaitTightly([&] { return TextOf(field) == kTypedText; })) {
       StopProgram(program);
       return Fail(target, "the field or the action button is missing");
     }
@@ -284,7 +215,7 @@ bool MeasureAction(const Target& target, int runs) {
     const double start = NowMs();
     SendMouseButton(MOUSEEVENTF_LEFTUP);
     std::vector<std::string> got;
-    if (!WaitFast([&] { return !(got = TakeCaptures()).empty(); })) {
+    if (!WaitTightly([&] { return !(got = TakeCaptures()).empty(); })) {
       StopProgram(program);
       return Fail(target, "the browser got no address");
     }

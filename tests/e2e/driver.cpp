@@ -1,16 +1,23 @@
 #include "tests/e2e/driver.h"
 
+#include <psapi.h>
 #include <shellapi.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-std::string ProgramPath() {
+std::string DriverFolder() {
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dir(path, length);
-  for (int up = 0; up < 3; ++up) {
+  const std::string full(path, length);
+  return full.substr(0, full.find_last_of('\\'));
+}
+
+std::string ProgramPath() {
+  std::string dir = DriverFolder();
+  for (int up = 0; up < 2; ++up) {
     const std::string::size_type cut = dir.find_last_of('\\');
     if (cut != std::string::npos) {
       dir.resize(cut);
@@ -19,10 +26,10 @@ std::string ProgramPath() {
   return dir + "\\marrowquill.exe";
 }
 
-bool StartProgram(RunningProgram& program) {
+bool StartProgram(RunningProgram& program, const std::string& path) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  std::string commandLine = "\"" + ProgramPath() + "\"";
+  std::string commandLine = "\"" + path + "\"";
   program.info = PROCESS_INFORMATION{};
   return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &program.info) != 0;
@@ -51,7 +58,9 @@ void StopProgram(RunningProgram& program) {
   program.info = PROCESS_INFORMATION{};
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs) {
+namespace {
+
+bool Poll(const std::function<bool()>& condition, DWORD waitMs, DWORD pauseMs) {
   const ULONGLONG end = GetTickCount64() + waitMs;
   for (;;) {
     if (condition()) {
@@ -60,11 +69,9 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs) {
     if (GetTickCount64() >= end) {
       return false;
     }
-    Sleep(20);
+    Sleep(pauseMs);
   }
 }
-
-namespace {
 
 struct EnumRequest {
   DWORD pid;
@@ -98,6 +105,14 @@ void SendKeyInput(WORD vk, WORD scan, DWORD flags) {
 }
 
 }  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs) {
+  return Poll(condition, waitMs, 20);
+}
+
+bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs) {
+  return Poll(condition, waitMs, 1);
+}
 
 std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className) {
   EnumRequest request{pid, className, {}};
@@ -136,6 +151,16 @@ std::vector<HWND> ChildWindows(HWND parent) {
   return found;
 }
 
+HWND ChildOf(HWND parent, const std::string& className, const std::string& text) {
+  for (HWND child : ChildWindows(parent)) {
+    if (lstrcmpiA(ClassOf(child).c_str(), className.c_str()) == 0 &&
+        (text.empty() || TextOf(child) == text)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
 std::string ClassOf(HWND window) {
   char name[256] = {};
   GetClassNameA(window, name, sizeof name);
@@ -159,6 +184,18 @@ RECT ClientRectIn(HWND control) {
   RECT rect = RectOf(control);
   MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
   return rect;
+}
+
+RECT WorkArea() {
+  RECT area = {};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
+POINT CentredCorner(int width, int height) {
+  const RECT area = WorkArea();
+  return POINT{area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2};
 }
 
 LONG StyleOf(HWND window) { return GetWindowLongA(window, GWL_STYLE); }
@@ -212,9 +249,22 @@ HWND BoxButton(HWND box) {
   return nullptr;
 }
 
-void PressKey(WORD vk, bool down) {
+void PressButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void SendKey(WORD vk, bool down) {
   SendKeyInput(vk, static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)),
                down ? 0 : KEYEVENTF_KEYUP);
+}
+
+void SendMouseButton(DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+void PressKey(WORD vk, bool down) {
+  SendKey(vk, down);
   Sleep(15);
 }
 
@@ -246,14 +296,9 @@ void TypeText(const std::string& cp1250Text) {
 void ClickAt(int x, int y) {
   SetCursorPos(x, y);
   Sleep(30);
-  INPUT input[2] = {};
-  input[0].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].type = INPUT_MOUSE;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input[0], sizeof(INPUT));
+  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
   Sleep(30);
-  SendInput(1, &input[1], sizeof(INPUT));
+  SendMouseButton(MOUSEEVENTF_LEFTUP);
   Sleep(30);
 }
 
@@ -377,4 +422,62 @@ std::string Cp1250ToUtf8(const std::string& text) {
                                     static_cast<int>(utf8.size()), nullptr, nullptr);
   utf8.resize(static_cast<size_t>(m));
   return utf8;
+}
+
+SIZE ExtentInUiFont(const std::string& text) {
+  HFONT font = CreateFontA(9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET, 0, 0, 0, 0,
+                           "MS Sans Serif");
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size = {0, 0};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size;
+}
+
+// Wine lists the size of the process's handle table, which starts at 32 and doubles when
+// full: a few handles more or less do not show, but a handle lost every cycle soon doubles it.
+DWORD ListedHandleCount(DWORD pid) {
+  using QueryFunction = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<QueryFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"),
+                                             "NtQuerySystemInformation")));
+  if (query == nullptr) {
+    return 0;
+  }
+  std::vector<unsigned char> list(1 << 20);
+  ULONG length = 0;
+  if (query(SystemProcessInformation, list.data(), static_cast<ULONG>(list.size()), &length) !=
+      0) {
+    return 0;
+  }
+  for (std::size_t at = 0;;) {
+    const auto* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(&list[at]);
+    if (static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(entry->UniqueProcessId)) == pid) {
+      return entry->HandleCount;
+    }
+    if (entry->NextEntryOffset == 0) {
+      return 0;
+    }
+    at += entry->NextEntryOffset;
+  }
+}
+
+// Private bytes are the commit charge, which Windows reports as both PrivateUsage and
+// PagefileUsage; Wine leaves PrivateUsage at 0 for another process but fills PagefileUsage
+// with its anonymous resident and swapped memory, which is what a leak makes grow.
+ProcessFigures FiguresOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                       sizeof counters);
+  const SIZE_T privateBytes =
+      counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+  DWORD handles = 0;
+  if (!GetProcessHandleCount(process, &handles) || handles == 0) {
+    handles = ListedHandleCount(GetProcessId(process));
+  }
+  return ProcessFigures{privateBytes, counters.WorkingSetSize, handles};
 }

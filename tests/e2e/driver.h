@@ -16,9 +16,11 @@ struct RunningProgram {
   PROCESS_INFORMATION info;
 };
 
+// The folder of the running driver.
+std::string DriverFolder();
 // The program under test: marrowquill.exe two folders up from the driver.
 std::string ProgramPath();
-bool StartProgram(RunningProgram& program);
+bool StartProgram(RunningProgram& program, const std::string& path = ProgramPath());
 // The process's exit code, or STILL_ACTIVE if it has not ended within the wait.
 DWORD WaitForExit(const RunningProgram& program, DWORD waitMs = kDefaultWaitMs);
 // Ends a program that is still running and closes the handles; safe to call twice.
@@ -26,6 +28,9 @@ void StopProgram(RunningProgram& program);
 
 // Polls until the condition holds or the wait runs out.
 bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = kDefaultWaitMs);
+// Like WaitUntil, but polls every millisecond: for timings, and for thousands of cycles
+// that must not each lose the usual 20 ms pause.
+bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs = kDefaultWaitMs);
 
 // Top-level windows of the process, optionally of one class ("" for any).
 std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className = "");
@@ -35,6 +40,8 @@ HWND FirstWindowOf(DWORD pid, const std::string& className);
 HWND VisibleWindowOf(DWORD pid, const std::string& className);
 HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs = kDefaultWaitMs);
 std::vector<HWND> ChildWindows(HWND parent);
+// A direct child of the class (compared without regard to case) and, if given, the text.
+HWND ChildOf(HWND parent, const std::string& className, const std::string& text = "");
 
 std::string ClassOf(HWND window);
 // The text as the window itself reports it (WM_GETTEXT), in Windows-1250 bytes.
@@ -42,6 +49,10 @@ std::string TextOf(HWND window);
 RECT RectOf(HWND window);
 // A control's rectangle in its parent's client coordinates.
 RECT ClientRectIn(HWND control);
+// The work area, and where a window of that size centred in it has its corner (the halves
+// cut toward zero, as C++ division does).
+RECT WorkArea();
+POINT CentredCorner(int width, int height);
 LONG StyleOf(HWND window);
 LONG ExStyleOf(HWND window);
 HWND FocusOf(HWND anyWindowOfThread);
@@ -63,7 +74,15 @@ BoxContents ReadBox(HWND box);
 // The box's (first) button, or null.
 HWND BoxButton(HWND box);
 
-// Real input through the system's input queue.
+// Presses a button through its own click handling, as a mouse click on it would. Posted,
+// not sent: the press may open a modal box, and a sent message would not return until
+// that box is closed.
+void PressButton(HWND button);
+
+// Real input through the system's input queue. SendKey and SendMouseButton return at once,
+// for timings; PressKey and the rest leave the receiver a moment after each event.
+void SendKey(WORD vk, bool down);
+void SendMouseButton(DWORD flags);
 void PressKey(WORD vk, bool down);
 void TapKey(WORD vk);
 void TapKeys(std::initializer_list<WORD> chord);
@@ -85,3 +104,17 @@ std::vector<std::string> TakeCaptures();
 bool WaitForCapture(std::string& address, DWORD waitMs = kDefaultWaitMs);
 
 std::string Cp1250ToUtf8(const std::string& text);
+
+// The size of the text in the program's control font, made the same way: "MS Sans Serif",
+// height 9, normal weight, Central European.
+SIZE ExtentInUiFont(const std::string& text);
+
+// What the program holds, as the system reports it from outside.
+struct ProcessFigures {
+  SIZE_T privateBytes;
+  SIZE_T workingSet;
+  DWORD handles;
+};
+ProcessFigures FiguresOf(HANDLE process);
+// The handle count from the system's process list; Wine's GetProcessHandleCount gives 0.
+DWORD ListedHandleCount(DWORD pid);

@@ -6,7 +6,6 @@
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
-#include "tests/e2e/stress_checks.h"
 
 #include <tlhelp32.h>
 

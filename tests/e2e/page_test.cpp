@@ -15,24 +15,6 @@ constexpr char kLabelText[] = "Otw\xF3rz stron\xEA numer :";
 // Long enough for a browser start or a box that is not going to come.
 constexpr DWORD kNothingHappensMs = 300;
 
-// The font the program gives its controls, made the same way here.
-HFONT MakeUiFont() {
-  return CreateFontA(9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET, 0, 0, 0, 0,
-                     "MS Sans Serif");
-}
-
-SIZE TextExtent(const std::string& text) {
-  HFONT font = MakeUiFont();
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, font);
-  SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(font);
-  return size;
-}
-
 // A copy of part of the screen as it is shown, in 0x00RRGGBB pixels.
 struct ScreenShot {
   RECT area;
@@ -118,11 +100,7 @@ class PageDialog : public ProgramTest {
     page.combo = controls[1];
     page.open = controls[2];
     page.close = controls[3];
-    for (HWND part : ChildWindows(page.combo)) {
-      if (ClassOf(part) == "Edit") {
-        page.field = part;
-      }
-    }
+    page.field = ChildOf(page.combo, "Edit");
     ASSERT_NE(page.field, nullptr) << "the combo box has no edit field";
   }
 
@@ -176,16 +154,14 @@ TEST_F(PageDialog, WindowAndControlsAsCreated) {
   // A title bar with the window menu and a minimize box, but no sizing border.
   EXPECT_EQ(StyleOf(page.dialog) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
             WS_SYSMENU | WS_MINIMIZEBOX);
-  RECT work = {};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   const RECT outer = RectOf(page.dialog);
   EXPECT_EQ(outer.right - outer.left, 350);
   EXPECT_EQ(outer.bottom - outer.top, 62);
-  // C++ division truncates toward zero, as the program's centring does.
-  EXPECT_EQ(outer.left, work.left + (work.right - work.left - 350) / 2);
-  EXPECT_EQ(outer.top, work.top + (work.bottom - work.top - 62) / 2);
+  const POINT corner = CentredCorner(350, 62);
+  EXPECT_EQ(outer.left, corner.x);
+  EXPECT_EQ(outer.top, corner.y);
 
-  const SIZE labelText = TextExtent(kLabelText);
+  const SIZE labelText = ExtentInUiFont(kLabelText);
   struct Expected {
     HWND control;
     const char* className;
@@ -228,7 +204,7 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
   ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == digits; }));
   const LRESULT first = SendMessageA(page.field, EM_POSFROMCHAR, 0, 0);
   const LRESULT last = SendMessageA(page.field, EM_POSFROMCHAR, 5, 0);
-  EXPECT_EQ(LOWORD(last) - LOWORD(first), TextExtent("12345").cx);
+  EXPECT_EQ(LOWORD(last) - LOWORD(first), ExtentInUiFont("12345").cx);
 
   // The captions as drawn: their ink fits the extent of the text in the program's font.
   Sleep(100);
@@ -246,7 +222,7 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
       InflateRect(&inside, -4, -4);  // clear of the button's frame
     }
     const RECT ink = InkBox(shot, inside, face);
-    const SIZE extent = TextExtent(c.text);
+    const SIZE extent = ExtentInUiFont(c.text);
     EXPECT_LE(ink.right - ink.left, extent.cx);
     EXPECT_GE(ink.right - ink.left, extent.cx - 3);
     EXPECT_LE(ink.bottom - ink.top, extent.cy);

@@ -39,32 +39,6 @@ const ControlRow kControls[] = {
     {"Button", kCloseButtonText, false, 270, 9, 70, 24, 0x50000300, 0},
 };
 
-RECT WorkAreaNow() {
-  RECT area = {};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-  return area;
-}
-
-// Where a freshly opened dialog belongs: centred in the work area, halves cut toward zero.
-POINT CentredCorner() {
-  const RECT area = WorkAreaNow();
-  return POINT{area.left + (area.right - area.left - kDialogWidth) / 2,
-               area.top + (area.bottom - area.top - kDialogHeight) / 2};
-}
-
-// The program's control font, made the same way: height 9, normal, Central European.
-SIZE ExtentInUiFont(const std::string& text) {
-  HFONT font = CreateFontA(9, 0, 0, 0, 400, 0, 0, 0, 238, 0, 0, 0, 0, "MS Sans Serif");
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, font);
-  SIZE size = {};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(font);
-  return size;
-}
-
 SIZE ExtentInSystemFont(const std::string& text) {
   HDC dc = GetDC(nullptr);
   SIZE size = {};
@@ -151,7 +125,8 @@ class Search : public ProgramTest {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(TextOf(dialog), kSearchTitle);
     const RECT outer = RectOf(dialog);
-    const POINT corner = CentredCorner();
+    // A freshly opened dialog is centred in the work area.
+    const POINT corner = CentredCorner(kDialogWidth, kDialogHeight);
     EXPECT_EQ(outer.left, corner.x);
     EXPECT_EQ(outer.top, corner.y);
     EXPECT_EQ(outer.right - outer.left, kDialogWidth);

@@ -2,11 +2,11 @@
 // program's memory and handle count where they were, and the program must still end with 0.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
-#include "tests/e2e/stress_checks.h"
 
 namespace {
 
@@ -32,6 +32,20 @@ constexpr int kDialogCycles = 1000;
 constexpr int kMenuShows = 500;
 constexpr int kInfoBoxes = 100;
 constexpr int kRepaints = 10000;
+
+void PrintFigures(const char* what, int cycles, const ProcessFigures& before,
+                  const ProcessFigures& after, ULONGLONG elapsedMs) {
+  std::printf("[ figures  ] %s: %d cycles in %llu ms; private bytes %lu -> %lu (%+ld), "
+              "working set %lu -> %lu, handles %lu -> %lu\n",
+              what, cycles, elapsedMs, static_cast<unsigned long>(before.privateBytes),
+              static_cast<unsigned long>(after.privateBytes),
+              static_cast<long>(after.privateBytes) - static_cast<long>(before.privateBytes),
+              static_cast<unsigned long>(before.workingSet),
+              static_cast<unsigned long>(after.workingSet),
+              static_cast<unsigned long>(before.handles),
+              static_cast<unsigned long>(after.handles));
+  std::fflush(stdout);
+}
 
 struct DialogKind {
   WORD command;

@@ -81,15 +81,6 @@ bool SaveShot(const std::string& name, RECT area) {
   return true;
 }
 
-HWND Child(HWND parent, const std::string& className, const std::string& text = "") {
-  for (HWND child : ChildWindows(parent)) {
-    if (ClassOf(child) == className && (text.empty() || TextOf(child) == text)) {
-      return child;
-    }
-  }
-  return nullptr;
-}
-
 HWND WaitForBox() { return WaitForWindow(Pid(), kBoxClass); }
 
 bool Gone(HWND window) {
@@ -164,8 +155,8 @@ HWND OpenPageDialogWith(HWND mainWindow, const std::string& text) {
   if (dialog == nullptr) {
     return nullptr;
   }
-  HWND combo = Child(dialog, "ComboBox");
-  HWND field = combo ? Child(combo, "Edit") : nullptr;
+  HWND combo = ChildOf(dialog, "ComboBox");
+  HWND field = combo ? ChildOf(combo, "Edit") : nullptr;
   if (field == nullptr || !TypeInto(field, text)) {
     return nullptr;
   }
@@ -207,8 +198,8 @@ int RunTour() {
     return Fail("the menu entry \"Szukaj..\" could not be chosen");
   }
   HWND search = WaitForWindow(Pid(), kSearchClass);
-  HWND edit = search ? Child(search, "Edit") : nullptr;
-  HWND searchButton = search ? Child(search, "Button", kSearchButtonText) : nullptr;
+  HWND edit = search ? ChildOf(search, "Edit") : nullptr;
+  HWND searchButton = search ? ChildOf(search, "Button", kSearchButtonText) : nullptr;
   if (edit == nullptr || searchButton == nullptr) {
     return Fail("the search dialog did not appear");
   }
@@ -229,7 +220,7 @@ int RunTour() {
   }
 
   HWND page = OpenPageDialogWith(mainWindow, kPageExample);
-  HWND openButton = page ? Child(page, "Button", kOpenButtonText) : nullptr;
+  HWND openButton = page ? ChildOf(page, "Button", kOpenButtonText) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not appear or did not take the text");
   }
@@ -246,7 +237,7 @@ int RunTour() {
   }
 
   page = OpenPageDialogWith(mainWindow, kNotPageExample);
-  openButton = page ? Child(page, "Button", kOpenButtonText) : nullptr;
+  openButton = page ? ChildOf(page, "Button", kOpenButtonText) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not open again");
   }
@@ -268,7 +259,7 @@ int RunTour() {
   if (!TakeCaptures().empty()) {
     return Fail("the browser was given an address for a text that is not a page number");
   }
-  ClickCentre(Child(page, "Button", kCloseButtonText));
+  ClickCentre(ChildOf(page, "Button", kCloseButtonText));
   if (!Gone(page)) {
     return Fail("the page dialog did not close on \"Zamknij\"");
   }
