@@ -16,7 +16,7 @@ target_link_libraries(marrowquill PRIVATE mq_core shell32 gdi32 user32 kernel32)
 target_compile_definitions(marrowquill PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 set_target_properties(marrowquill PROPERTIES OUTPUT_NAME marrowquill)
 target_link_options(marrowquill PRIVATE -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
-target_compile_options(marrowquill PRIVATE -ffunction-sections -fdata-sections)
+target_compile_options(marrowquill PRIVATE ${MQ_NO_EXCEPTIONS} -ffunction-sections -fdata-sections)
 target_compile_options(mq_core PRIVATE -ffunction-sections -fdata-sections)
 set_source_files_properties(res/marrowquill.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/marrowquill.ico;${PROJECT_SOURCE_DIR}/res/version.h")
