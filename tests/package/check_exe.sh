@@ -4,22 +4,10 @@
 # Usage: tests/package/check_exe.sh BUILD_DIR
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 BUILD_DIR" >&2
-  exit 2
-fi
-root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/check_common.sh"
 exe=$1/marrowquill.exe
 objdump=i686-w64-mingw32-objdump
 windres=i686-w64-mingw32-windres
-failures=0
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "check_exe: $*" >&2
-  failures=$((failures + 1))
-}
 
 # The bytes of a file as " 4d 5a 90 ..." so that a byte sequence is found only on byte boundaries.
 hex_bytes() {
@@ -65,8 +53,9 @@ resource_stamp=$($objdump -s -j .rsrc "$exe" 2>/dev/null | awk '/^Contents of se
 [ "$resource_stamp" = 00000000 ] || fail "resource directory time stamp is $resource_stamp, not 0"
 
 # Imports: only these system DLLs. The C runtime is the system's msvcrt.dll, everything else
-# of the compiler's runtime is linked in statically.
-allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll oleaut32.dll msvcrt.dll "
+# of the compiler's runtime is linked in statically. OLEAUT32 is not among them: the formatter
+# loads it from the system folder on its first variant conversion.
+allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll "
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z')
 [ -n "$imports" ] || fail "objdump shows no imported DLLs at all"
 for dll in $imports; do
@@ -117,8 +106,5 @@ case $comment in
 esac
 exe_holds "$comment" || fail "the exe lacks the Comments text as UTF-16LE converted from Windows-1250"
 
-if [ "$failures" -ne 0 ]; then
-  echo "check_exe: $failures failure(s) in $exe" >&2
-  exit 1
-fi
+exit_if_failed "$exe"
 echo "check_exe: $exe passed ($(stat -c %s "$exe") bytes; imports: $(echo $imports))"
