@@ -145,7 +145,8 @@ def build_tables(rows, medians, exe, floor_exe, mapped_exe, map_path):
     lines.append("| --- | ---: | ---: | ---: | --- | --- |")
     misses = []
 
-    def time_row(label, key):
+    # One row against the floor; cells(m, f) gives the row's name and the two figures as shown.
+    def ratio_row(label, key, cells):
         m, f = pair(key)
         if not m or not f:
             lines.append(f"| {label} | missing | missing | - | <= {GOAL_RATIO} x floor | no |")
@@ -155,21 +156,16 @@ def build_tables(rows, medians, exe, floor_exe, mapped_exe, map_path):
         met = r is not None and r <= GOAL_RATIO
         if not met:
             misses.append(label)
-        lines.append(f"| {label}, median of {m[1]} | {m[0]:.1f} ms | {f[0]:.1f} ms | "
-                     f"{fmt_ratio(r)} | <= {GOAL_RATIO} x floor | {'yes' if met else 'no'} |")
+        name, mine, floor = cells(m, f)
+        lines.append(f"| {name} | {mine} | {floor} | {fmt_ratio(r)} | "
+                     f"<= {GOAL_RATIO} x floor | {'yes' if met else 'no'} |")
+
+    def time_row(label, key):
+        ratio_row(label, key, lambda m, f: (f"{label}, median of {m[1]}", f"{m[0]:.1f} ms",
+                                            f"{f[0]:.1f} ms"))
 
     def memory_row(label, key):
-        m, f = pair(key)
-        if not m or not f:
-            lines.append(f"| {label} | missing | missing | - | <= {GOAL_RATIO} x floor | no |")
-            misses.append(label)
-            return
-        r = ratio(m[0], f[0])
-        met = r is not None and r <= GOAL_RATIO
-        if not met:
-            misses.append(label)
-        lines.append(f"| {label} | {kib(m[0])} | {kib(f[0])} | {fmt_ratio(r)} | "
-                     f"<= {GOAL_RATIO} x floor | {'yes' if met else 'no'} |")
+        ratio_row(label, key, lambda m, f: (label, kib(m[0]), kib(f[0])))
 
     time_row("start-up: CreateProcess to icon", "startup_ms")
     time_row("response: Ctrl+Shift+R to focused field", "response_ms")

@@ -106,6 +106,16 @@ class Search : public ProgramTest {
     return WaitUntil([&] { return !IsWindow(dialog); });
   }
 
+  // Opens the search dialog and then the page dialog from the tray menu.
+  void OpenBothFromMenu(HWND& search, HWND& page) {
+    ChooseFromMenu('S');
+    search = WaitForDialog();
+    ChooseFromMenu('O');
+    page = WaitForWindow(pid(), kPageClass);
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(page, nullptr);
+  }
+
   // Every address the browser got: waits for the first, then a while for any more.
   static std::vector<std::string> AddressesOpened() {
     std::vector<std::string> got;
@@ -284,12 +294,9 @@ TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
 TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
   for (bool searchFirst : {true, false}) {
     SCOPED_TRACE(searchFirst ? "search closed first" : "page closed first");
-    ChooseFromMenu('S');
-    HWND search = WaitForDialog();
-    ChooseFromMenu('O');
-    HWND page = WaitForWindow(pid(), kPageClass);
-    ASSERT_NE(search, nullptr);
-    ASSERT_NE(page, nullptr);
+    HWND search = nullptr;
+    HWND page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenBothFromMenu(search, page));
     // Both open centred, one over the other: the user moves the page dialog aside.
     SetWindowPos(page, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitUntil([&] { return RectOf(page).top == 10; }));
@@ -304,12 +311,9 @@ TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
 }
 
 TEST_F(Search, ExitWithBothDialogsOpenEndsWithCodeZero) {
-  ChooseFromMenu('S');
-  HWND search = WaitForDialog();
-  ChooseFromMenu('O');
-  HWND page = WaitForWindow(pid(), kPageClass);
-  ASSERT_NE(search, nullptr);
-  ASSERT_NE(page, nullptr);
+  HWND search = nullptr;
+  HWND page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenBothFromMenu(search, page));
   EXPECT_EQ(ExitProgram(), 0u);
   EXPECT_FALSE(IsWindow(search));
   EXPECT_FALSE(IsWindow(page));

@@ -4,22 +4,10 @@
 # Usage: tests/package/check_package.sh BUILD_DIR
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 BUILD_DIR" >&2
-  exit 2
-fi
-root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/check_common.sh"
 build=$1
 version=$(sed -n 's/^#define MQ_VERSION_TEXT "\(.*\)"$/\1/p' "$root/res/version.h")
 zip=$build/marrowquill-$version-win32.zip
-failures=0
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "check_package: $*" >&2
-  failures=$((failures + 1))
-}
 
 if [ -z "$version" ]; then
   echo "check_package: no MQ_VERSION_TEXT in res/version.h" >&2
@@ -63,8 +51,5 @@ else
   [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' \n')" = 0d0a ] || fail "opis.txt does not end with CR LF"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "check_package: $failures failure(s) in $zip" >&2
-  exit 1
-fi
+exit_if_failed "$zip"
 echo "check_package: $zip passed"
