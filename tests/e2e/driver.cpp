@@ -224,6 +224,25 @@ bool IconPresent(HWND mainWindow) {
   return Shell_NotifyIconA(NIM_MODIFY, &data) != 0;
 }
 
+HWND WaitForIcon(DWORD pid, DWORD waitMs) {
+  HWND main = nullptr;
+  const bool present = WaitUntil(
+      [&] {
+        main = FirstWindowOf(pid, kMainClass);
+        return main != nullptr && IconPresent(main);
+      },
+      waitMs);
+  return present ? main : nullptr;
+}
+
+bool RemoveIcon(HWND mainWindow) {
+  NOTIFYICONDATAA record = {};
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  record.hWnd = mainWindow;
+  record.uID = kTrayIconUid;
+  return Shell_NotifyIconA(NIM_DELETE, &record) != 0;
+}
+
 void PostTrayMouse(HWND mainWindow, UINT mouseMessage) {
   PostMessageA(mainWindow, kTrayCallback, kTrayIconUid, static_cast<LPARAM>(mouseMessage));
 }
@@ -282,6 +301,8 @@ void TapKeys(std::initializer_list<WORD> chord) {
     PressKey(*it, false);
   }
 }
+
+void PressHotkey() { TapKeys({VK_CONTROL, VK_SHIFT, 'R'}); }
 
 void TypeText(const std::string& cp1250Text) {
   for (char c : cp1250Text) {

@@ -60,6 +60,10 @@ HWND ForegroundOf(HWND anyWindowOfThread);
 
 // Present while the program's notification-area icon exists: a modify that changes nothing.
 bool IconPresent(HWND mainWindow);
+// The program's main window once its icon is in the tray, or null if that did not come.
+HWND WaitForIcon(DWORD pid, DWORD waitMs = kDefaultWaitMs);
+// Takes the program's icon out of the tray, as the shell or another program may.
+bool RemoveIcon(HWND mainWindow);
 // The mouse message the shell would send for a press on the icon.
 void PostTrayMouse(HWND mainWindow, UINT mouseMessage);
 HWND FindPopupMenu(DWORD pid);
@@ -86,6 +90,8 @@ void SendMouseButton(DWORD flags);
 void PressKey(WORD vk, bool down);
 void TapKey(WORD vk);
 void TapKeys(std::initializer_list<WORD> chord);
+// The program's hotkey, Ctrl+Shift+R.
+void PressHotkey();
 // Types each character as a Unicode key event; Windows-1250 bytes are converted first.
 void TypeText(const std::string& cp1250Text);
 void ClickAt(int x, int y);

@@ -126,11 +126,8 @@ TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
     }
   }
   ASSERT_NE(survivor, nullptr) << "no copy kept running";
-  HWND main = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    main = FirstWindowOf(survivor->info.dwProcessId, kMainClass);
-    return main != nullptr && IconPresent(main);
-  })) << "the running copy has no icon";
+  HWND main = WaitForIcon(survivor->info.dwProcessId);
+  ASSERT_NE(main, nullptr) << "the running copy has no icon";
   PostMessageA(main, WM_COMMAND, kCommandExit, 0);
   EXPECT_EQ(WaitForExit(*survivor), 0u);
   for (RunningProgram& copy : copies) {
@@ -158,10 +155,7 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
   for (const ExitRow& row : rows) {
     SCOPED_TRACE(row.name);
     if (program.info.hProcess == nullptr) {
-      ASSERT_TRUE(StartProgram(program));
-      main = WaitForMainWindow();
-      ASSERT_NE(main, nullptr);
-      ASSERT_TRUE(WaitUntil([&] { return IconPresent(main); }));
+      ASSERT_NO_FATAL_FAILURE(Start());
     }
     HWND action = nullptr;
     switch (row.open) {
@@ -267,11 +261,7 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
 
 // The icon is gone when the program comes to remove it (here another program removed it).
 TEST_F(Faults, IconThatCannotBeRemovedAtExitIsFatal) {
-  NOTIFYICONDATAA record = {};
-  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  record.hWnd = main;
-  record.uID = kTrayIconUid;
-  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
+  ASSERT_TRUE(RemoveIcon(main));
   ChooseFromMenu('Z');
   HWND ok = nullptr;
   HWND box = WaitForBox(pid(), ok);
@@ -289,11 +279,8 @@ TEST_F(Faults, IconThatCannotBeRemovedAtExitIsFatal) {
 TEST(FaultsWithoutTray, IconThatCannotBeAddedIsFatal) {
   RunningProgram first{};
   ASSERT_TRUE(StartProgram(first));
-  HWND main = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    main = FirstWindowOf(first.info.dwProcessId, kMainClass);
-    return main != nullptr && IconPresent(main);
-  }));
+  HWND main = WaitForIcon(first.info.dwProcessId);
+  ASSERT_NE(main, nullptr);
 
   const DWORD trayPid = TrayOwner();
   ASSERT_NE(trayPid, 0u) << "no Shell_TrayWnd";

@@ -9,6 +9,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TakeCaptures();
+    ASSERT_NO_FATAL_FAILURE(Start());
+  }
+
+  // Starts the program and waits for its main window and its icon.
+  void Start() {
     ASSERT_TRUE(StartProgram(program));
     main = WaitForMainWindow();
     ASSERT_NE(main, nullptr) << "the main window did not appear";

@@ -51,8 +51,6 @@ int EditCharX(HWND edit, int index) {
   return static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0)));
 }
 
-void PressHotkey() { TapKeys({VK_CONTROL, VK_SHIFT, 'R'}); }
-
 HWND ChildWithText(HWND parent, const std::string& text) {
   for (HWND child : ChildWindows(parent)) {
     if (TextOf(child) == text) {

@@ -104,17 +104,13 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
 }
 
 TEST_F(Spine, HotkeyOpensTheSearchDialog) {
-  TapKeys({VK_CONTROL, VK_SHIFT, 'R'});
+  PressHotkey();
   EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
 }
 
 TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
   const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
-  NOTIFYICONDATAA record = {};
-  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  record.hWnd = main;
-  record.uID = kTrayIconUid;
-  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
+  ASSERT_TRUE(RemoveIcon(main));
   ASSERT_FALSE(IconPresent(main));
   PostMessageA(main, taskbarCreated, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return IconPresent(main); }));

@@ -170,12 +170,8 @@ int RunTour() {
     return Fail("marrowquill.exe did not start (" + ProgramPath() + ")");
   }
   Say("Started " + ProgramPath() + " (pid " + std::to_string(Pid()) + ")");
-  HWND mainWindow = nullptr;
-  WaitUntil([&] {
-    mainWindow = FirstWindowOf(Pid(), kMainClass);
-    return mainWindow != nullptr && IconPresent(mainWindow);
-  });
-  if (mainWindow == nullptr || !IconPresent(mainWindow)) {
+  HWND mainWindow = WaitForIcon(Pid());
+  if (mainWindow == nullptr) {
     return Fail("the hidden main window or the tray icon did not appear");
   }
   Say("The icon is in the tray; the main window stays hidden");
