@@ -13,7 +13,7 @@ std::string Encode(const std::string& input) {
   ByteString output = {};
   EXPECT_TRUE(AppendToByteString(output, "left over", 9));
   EXPECT_TRUE(EncodeQuery(input.data(), input.size(), output));
-  const std::string result(ByteStringText(output), output.length);
+  std::string result(ByteStringText(output), output.length);
   ReleaseByteString(output);
   return result;
 }

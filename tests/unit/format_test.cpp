@@ -24,7 +24,7 @@ namespace {
 std::string Format(const std::string& pattern, const std::vector<FormatArg>& args) {
   ByteString text = FormatText(pattern.data(), pattern.size(), args.data(),
                                static_cast<std::uint32_t>(args.size()));
-  const std::string result(ByteStringText(text), text.length);
+  std::string result(ByteStringText(text), text.length);
   ReleaseByteString(text);
   return result;
 }
