@@ -11,6 +11,8 @@
 #include "tests/e2e/expected.h"
 
 constexpr DWORD kDefaultWaitMs = 5000;
+// The system's class of message boxes.
+constexpr char kMessageBoxClass[] = "#32770";
 
 struct RunningProgram {
   PROCESS_INFORMATION info;

@@ -48,7 +48,7 @@ HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs) {
   ok = nullptr;
   WaitTightly(
       [&] {
-        box = VisibleWindowOf(pid, "#32770");
+        box = VisibleWindowOf(pid, kMessageBoxClass);
         ok = box == nullptr ? nullptr : BoxButton(box);
         return ok != nullptr;
       },

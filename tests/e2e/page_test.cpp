@@ -243,7 +243,7 @@ TEST_F(PageDialog, AcceptedTextOpensThePageAsTypedAndCloses) {
   for (const char* text : accepted) {
     SCOPED_TRACE(text);
     ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
-    EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
+    EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   }
   Sleep(kNothingHappensMs);
   EXPECT_TRUE(TakeCaptures().empty()) << "one page was opened twice";
@@ -269,7 +269,7 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
     }
     ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == row.text; }));
     ClickCentre(page.open);
-    HWND box = WaitForWindow(pid(), "#32770");
+    HWND box = WaitForWindow(pid(), kMessageBoxClass);
     ASSERT_NE(box, nullptr) << "no notice";
     const BoxContents contents = ReadBox(box);
     EXPECT_EQ(contents.caption, kProgramName);
@@ -292,7 +292,7 @@ TEST_F(PageDialog, EmptyFieldDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   ClickCentre(page.open);
   Sleep(kNothingHappensMs);
-  EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
+  EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(TakeCaptures().empty());
   EXPECT_TRUE(IsWindowVisible(page.dialog));
 }

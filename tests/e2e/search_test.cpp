@@ -262,7 +262,7 @@ TEST_F(Search, EmptyFieldOpensNothingAndCloses) {
   ASSERT_TRUE(ClickSearch(dialog));
   Sleep(kQuietMs);
   EXPECT_TRUE(TakeCaptures().empty());
-  EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
+  EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
 }

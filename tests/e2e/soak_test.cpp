@@ -132,7 +132,7 @@ class Soak : public ProgramTest {
     HWND box = nullptr;
     HWND ok = nullptr;
     WaitTightly([&] {
-      box = VisibleWindowOf(pid(), "#32770");
+      box = VisibleWindowOf(pid(), kMessageBoxClass);
       ok = box == nullptr ? nullptr : BoxButton(box);
       return ok != nullptr;
     });

@@ -93,7 +93,7 @@ TEST_F(Spine, AccessKeysReachTheDialogs) {
 
 TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   ChooseFromMenu('I');
-  HWND box = WaitForWindow(pid(), "#32770");
+  HWND box = WaitForWindow(pid(), kMessageBoxClass);
   ASSERT_NE(box, nullptr);
   const BoxContents contents = ReadBox(box);
   EXPECT_EQ(contents.caption, kProgramName);
@@ -125,7 +125,7 @@ TEST_F(Spine, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
   Sleep(1500);
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
   EXPECT_EQ(FindPopupMenu(pid()), nullptr);
-  EXPECT_TRUE(ProcessWindows(pid(), "#32770").empty());
+  EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(IconPresent(main));
   EXPECT_EQ(ExitProgram(), 0u);
 }
@@ -134,7 +134,7 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
   ASSERT_TRUE(RegisterHotKey(nullptr, kForeignHotkeyId, MOD_CONTROL | MOD_SHIFT, 'R'));
   RunningProgram program{};
   ASSERT_TRUE(StartProgram(program));
-  HWND box = WaitForWindow(program.info.dwProcessId, "#32770");
+  HWND box = WaitForWindow(program.info.dwProcessId, kMessageBoxClass);
   ASSERT_NE(box, nullptr);
   const BoxContents contents = ReadBox(box);
   EXPECT_EQ(contents.caption, kErrorCaption);

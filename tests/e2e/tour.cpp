@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char kBoxClass[] = "#32770";
 constexpr char kSearchExample[] = "kot* ma?";
 constexpr char kPageExample[] = "12";
 constexpr char kNotPageExample[] = "0";
@@ -81,7 +80,7 @@ bool SaveShot(const std::string& name, RECT area) {
   return true;
 }
 
-HWND WaitForBox() { return WaitForWindow(Pid(), kBoxClass); }
+HWND WaitForBox() { return WaitForWindow(Pid(), kMessageBoxClass); }
 
 bool Gone(HWND window) {
   return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
