@@ -10,9 +10,14 @@ constexpr std::size_t kFirstCapacity = 15;
 // The block also holds the terminator, so a length must stay below the largest size.
 constexpr std::size_t kLargestSize = SIZE_MAX;
 
-// Room for length characters and the terminator; the capacity at least doubles, so that
-// appending one character at a time costs a constant per character.
-bool Reserve(ByteString& s, std::size_t length) {
+// Whether count more characters keep the length below the largest size.
+bool Fits(const ByteString& s, std::size_t count) { return count < kLargestSize - s.length; }
+
+}  // namespace
+
+// The capacity at least doubles, so that appending one character at a time costs a constant
+// per character.
+bool ReserveByteString(ByteString& s, std::size_t length) {
   if (length <= s.capacity && (s.chars != nullptr || length == 0)) {
     return true;
   }
@@ -35,13 +40,8 @@ bool Reserve(ByteString& s, std::size_t length) {
   return true;
 }
 
-// Whether count more characters keep the length below the largest size.
-bool Fits(const ByteString& s, std::size_t count) { return count < kLargestSize - s.length; }
-
-}  // namespace
-
 bool ResizeByteString(ByteString& s, std::size_t length) {
-  if (!Reserve(s, length)) {
+  if (!ReserveByteString(s, length)) {
     return false;
   }
   if (length > s.length) {
@@ -66,7 +66,7 @@ bool InsertIntoByteString(ByteString& s, std::size_t position, const char* bytes
   if (count == 0) {
     return true;
   }
-  if (!Reserve(s, s.length + count)) {
+  if (!ReserveByteString(s, s.length + count)) {
     return false;
   }
   // The tail moves with its terminator.

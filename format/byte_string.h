@@ -13,6 +13,9 @@ struct ByteString {
   std::size_t capacity;   // characters that fit before the terminator's place
 };
 
+// Makes room for length characters without changing the text, so that later appends up to that
+// length need no allocation.
+bool ReserveByteString(ByteString& s, std::size_t length);
 // Sets the length; characters added at the end are zero.
 [[nodiscard]] bool ResizeByteString(ByteString& s, std::size_t length);
 // bytes must not lie inside s: growing may move its characters.

@@ -1,5 +1,7 @@
 #include "search/encode_query.h"
 
+#include <cstdint>
+
 #include "format/format.h"
 
 namespace {
@@ -36,7 +38,7 @@ bool AppendEncoded(ByteString& output, unsigned char c) {
     const FormatArg args[] = {IntegerArg(2), IntegerArg(c)};
     ByteString piece = FormatText(hexPattern, sizeof hexPattern - 1, args, 2);
     // Two hex digits never fill the formatter's buffer: an empty text means it had no memory.
-    const bool appended = piece.length != 0 && InsertIntoByteString(piece, 0, "%", 1) &&
+    const bool appended = piece.length != 0 && AppendToByteString(output, "%", 1) &&
                           AppendToByteString(output, piece.chars, piece.length);
     ReleaseByteString(piece);
     return appended;
@@ -52,6 +54,11 @@ bool AppendEncoded(ByteString& output, unsigned char c) {
 
 bool EncodeQuery(const char* input, std::size_t length, ByteString& output) {
   ClearByteString(output);
+  // Every byte takes at most three characters: one allocation serves the whole expression. If
+  // it cannot be had, the appends below ask again and tell.
+  if (length <= SIZE_MAX / 3) {
+    ReserveByteString(output, 3 * length);
+  }
   for (std::size_t i = 0; i < length; ++i) {
     if (!AppendEncoded(output, static_cast<unsigned char>(input[i]))) {
       return false;

@@ -111,6 +111,21 @@ TEST(ByteString, ImpossibleSizesFailAndChangeNothing) {
   EXPECT_EQ(empty.length, 0u);
 }
 
+TEST(ByteString, ReservedRoomTakesAppendsWithoutMovingTheText) {
+  HeldString held;
+  ASSERT_TRUE(AppendToByteString(held.s, "ab", 2));
+  ASSERT_TRUE(ReserveByteString(held.s, 100));
+  EXPECT_EQ(Contents(held.s), "ab");
+  const char* const chars = held.s.chars;
+  for (int i = 0; i < 98; ++i) {
+    ASSERT_TRUE(AppendToByteString(held.s, "x", 1));
+  }
+  EXPECT_EQ(held.s.chars, chars) << "the reserved room was not used";
+  EXPECT_EQ(Contents(held.s), "ab" + std::string(98, 'x'));
+  EXPECT_FALSE(ReserveByteString(held.s, SIZE_MAX));
+  EXPECT_EQ(held.s.chars, chars);
+}
+
 TEST(ByteString, ClearKeepsTheMemoryAndReleaseMakesItEmptyForReuse) {
   ByteString s = {};
   ASSERT_TRUE(AppendToByteString(s, "first", 5));
