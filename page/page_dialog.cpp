@@ -26,14 +26,14 @@ constexpr DWORD kOpenButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUS
 
 // The combo box holds exactly the history's texts, so it answers whether a text is
 // remembered, with its own comparison: the whole text, letter case ignored.
-void AddToPageHistory(const ByteString& text) {
+void AddToPageHistory(const char* text, std::size_t length) {
   const LRESULT found = SendMessageA(PageDialog.input, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(ByteStringText(text)));
+                                     reinterpret_cast<LPARAM>(text));
   if (found != CB_ERR) {
     return;
   }
   // Without memory for the entry the page still opens; it is only not remembered.
-  AppendPageHistory(PageHistory, text.chars, text.length);
+  AppendPageHistory(PageHistory, text, length);
 }
 
 void FillPageCombo() {
@@ -48,10 +48,11 @@ void RunOpenAction() {
     if (!IsPageNumber(TextBuffer.chars, TextBuffer.length)) {
       ShowNotice(kNotPageNumber);
     } else {
-      AddToPageHistory(TextBuffer);
-      // Without memory for the whole address nothing opens, and the dialog stays for another try.
-      if (InsertIntoByteString(TextBuffer, 0, kPageAddressPrefix,
-                               std::strlen(kPageAddressPrefix))) {
+      // Without memory for the whole address nothing opens and nothing is remembered, so the
+      // dialog stays for another try. The text as typed follows the prefix in the address.
+      const std::size_t prefixLength = std::strlen(kPageAddressPrefix);
+      if (InsertIntoByteString(TextBuffer, 0, kPageAddressPrefix, prefixLength)) {
+        AddToPageHistory(TextBuffer.chars + prefixLength, TextBuffer.length - prefixLength);
         ShellExecuteA(GetDesktopWindow(), "open", TextBuffer.chars, nullptr, nullptr, SW_SHOW);
         PostMessageA(PageDialog.window, WM_CLOSE, 0, 0);
       }
