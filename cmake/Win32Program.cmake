@@ -14,7 +14,6 @@ add_executable(marrowquill WIN32
 )
 target_link_libraries(marrowquill PRIVATE mq_core shell32 gdi32 user32 kernel32)
 target_compile_definitions(marrowquill PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
-set_target_properties(marrowquill PROPERTIES OUTPUT_NAME marrowquill)
 target_link_options(marrowquill PRIVATE -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
 target_compile_options(marrowquill PRIVATE ${MQ_NO_EXCEPTIONS} -ffunction-sections -fdata-sections)
 target_compile_options(mq_core PRIVATE -ffunction-sections -fdata-sections)

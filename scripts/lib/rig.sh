@@ -71,6 +71,17 @@ rig_start_xvfb() {
   export DISPLAY=":$n"
 }
 
+# Configures the win32 preset in the given folder once, then builds it (further arguments go to
+# the build, e.g. --target).
+rig_build_win32() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake --preset win32 -B "$dir" >/dev/null || return 1
+  fi
+  cmake --build "$dir" "$@"
+}
+
 rig_stop() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     wineserver -k >/dev/null 2>&1 || true
