@@ -208,13 +208,6 @@ HWND FocusOf(HWND anyWindowOfThread) {
   return info.hwndFocus;
 }
 
-HWND ForegroundOf(HWND anyWindowOfThread) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  GetGUIThreadInfo(GetWindowThreadProcessId(anyWindowOfThread, nullptr), &info);
-  return info.hwndActive;
-}
-
 bool IconPresent(HWND mainWindow) {
   NOTIFYICONDATAA data = {};
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -430,7 +423,7 @@ bool WaitForCapture(std::string& address, DWORD waitMs) {
     return false;
   }
   address = got.front();
-  return true;
+  return got.size() == 1;
 }
 
 std::string Cp1250ToUtf8(const std::string& text) {

@@ -58,7 +58,6 @@ POINT CentredCorner(int width, int height);
 LONG StyleOf(HWND window);
 LONG ExStyleOf(HWND window);
 HWND FocusOf(HWND anyWindowOfThread);
-HWND ForegroundOf(HWND anyWindowOfThread);
 
 // Present while the program's notification-area icon exists: a modify that changes nothing.
 bool IconPresent(HWND mainWindow);
@@ -108,7 +107,8 @@ std::string UnixPathOf(const std::string& windowsPath);
 
 // The addresses the shell handed to the browser since the last call, oldest first.
 std::vector<std::string> TakeCaptures();
-// Waits for the next address; returns false if none came.
+// Waits for the next address; returns false if none came, or if more than one came at once
+// (address is then the first).
 bool WaitForCapture(std::string& address, DWORD waitMs = kDefaultWaitMs);
 
 std::string Cp1250ToUtf8(const std::string& text);
