@@ -115,7 +115,7 @@ TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
       15000));
   // Give a wrongly surviving second copy time to show itself.
   Sleep(300);
-  RunningProgram* survivor = nullptr;
+  const RunningProgram* survivor = nullptr;
   for (RunningProgram& copy : copies) {
     const DWORD code = WaitForExit(copy, 0);
     if (code == STILL_ACTIVE) {
@@ -303,7 +303,7 @@ TEST(FaultsWithoutTray, IconThatCannotBeAddedIsFatal) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     RunningProgram second{};
-    RunningProgram& program = row.atStart ? second : first;
+    const RunningProgram& program = row.atStart ? second : first;
     if (row.atStart) {
       ASSERT_TRUE(StartProgram(second));
     } else {

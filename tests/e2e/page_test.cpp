@@ -121,6 +121,9 @@ class PageDialog : public ProgramTest {
     std::vector<std::string> texts;
     const LRESULT count = SendMessageW(page.combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
+      // The combo box writes the text here; the address reaches it as an LPARAM, which
+      // cppcheck does not follow.
+      // cppcheck-suppress constVariable
       wchar_t wide[64] = {};
       const LRESULT n = SendMessageW(page.combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
                                      reinterpret_cast<LPARAM>(wide));

@@ -77,7 +77,7 @@ struct Input {
 };
 
 FormatArg MakeArg(Input& in) {
-  Pools& pools = TheBuffers();
+  const Pools& pools = TheBuffers();
   const FormatArgKind kind = static_cast<FormatArgKind>(in.Byte() % 16);
   const std::uint32_t value = in.Word();
   switch (kind) {
