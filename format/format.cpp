@@ -315,8 +315,9 @@ ByteString FormatText(const char* pattern, std::size_t patternLength, const Form
   const std::uint32_t count =
       FormatToBuffer(buffer, kFormatTextCapacity, pattern, length, args, argCount);
   ByteString text = {};
-  // A failed append leaves the string empty, as for a text that does not fit.
-  if (count < kFormatTextCapacity && !AppendToByteString(text, buffer, count)) {
+  // One block of exactly the text's size. Without it the string stays empty, as for a text
+  // that does not fit.
+  if (count < kFormatTextCapacity && !MakeExactByteString(text, buffer, count)) {
     return ByteString{};
   }
   return text;
