@@ -3,6 +3,5 @@
 
 #include "site_address.h"
 
-inline constexpr char kSiteBaseAddress[] = MQ_SITE_BASE_ADDRESS;
 inline constexpr char kPageAddressPrefix[] = MQ_SITE_BASE_ADDRESS "/kk.php/s,";
 inline constexpr char kSearchAddressPrefix[] = MQ_SITE_BASE_ADDRESS "/find.php?q=";

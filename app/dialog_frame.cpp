@@ -2,10 +2,27 @@
 
 #include <cstring>
 
+#include "app/placement.h"
+
 namespace {
 
+// A control's place in its dialog's client area.
+struct ControlPlace {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// The row both dialogs share: the input field, the action button, the Close button.
+constexpr ControlPlace kInputPlace = {110, 10, 80, 21};
+constexpr ControlPlace kActionButtonPlace = {195, 9, 70, 24};
+constexpr ControlPlace kCloseButtonPlace = {270, 9, 70, 24};
+
+constexpr int kDialogWidth = 350;
 constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;
+constexpr DWORD kActionButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
 constexpr DWORD kCloseButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_PUSHBUTTON;
 // A system colour's brush is named by the colour's index plus one.
 constexpr LRESULT kButtonFaceBrush = COLOR_BTNFACE + 1;
@@ -15,12 +32,42 @@ bool IsLabel(const DialogHandles& dialog, LPARAM lParam) {
   return control != nullptr && (control == dialog.labels[0] || control == dialog.labels[1]);
 }
 
-}  // namespace
-
 Position CenterInWorkArea(int width, int height) {
   const AreaRect area = {WorkArea.left, WorkArea.top, WorkArea.right, WorkArea.bottom};
   return CenterInArea(area, width, height);
 }
+
+// A child control with identifier 0 and UiFont.
+HWND CreateDialogControl(HWND dialog, DWORD extendedStyle, const char* className,
+                         const char* text, DWORD style, const ControlPlace& place) {
+  HWND control = CreateWindowExA(extendedStyle, className, text, style, place.x, place.y,
+                                 place.width, place.height, dialog, nullptr, ModuleInstance,
+                                 nullptr);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), 0);
+  return control;
+}
+
+SIZE MeasureLabelText(const char* text) {
+  SIZE size = {0, 0};
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, UiFont);
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+void PaintDialogBackground(HDC dc, HWND window) {
+  HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  RECT client;
+  GetClientRect(window, &client);
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+}
+
+}  // namespace
 
 bool BeginDialogOpening(DialogHandles& dialog, const char* className, const char* title,
                         int height) {
@@ -47,57 +94,40 @@ void FinishDialogOpening(const DialogHandles& dialog) {
   SetFocus(dialog.input);
 }
 
-HWND CreateDialogControl(HWND dialog, DWORD extendedStyle, const char* className,
-                         const char* text, DWORD style, int x, int y, int width, int height) {
-  HWND control = CreateWindowExA(extendedStyle, className, text, style, x, y, width, height,
-                                 dialog, nullptr, ModuleInstance, nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), 0);
-  return control;
-}
-
-SIZE MeasureLabelText(const char* text) {
-  SIZE size = {0, 0};
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, UiFont);
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(nullptr, dc);
-  return size;
-}
-
 HWND CreateDialogLabel(HWND dialog, const char* text, int x, int y) {
   const SIZE size = MeasureLabelText(text);
   const int width = size.cx + 4 * GetSystemMetrics(SM_CXBORDER);
   const int height = size.cy + 4 * GetSystemMetrics(SM_CYBORDER);
-  return CreateDialogControl(dialog, 0, "STATIC", text, kLabelStyle, x, y, width, height);
+  return CreateDialogControl(dialog, 0, "STATIC", text, kLabelStyle, {x, y, width, height});
+}
+
+HWND CreateDialogInput(HWND dialog, const char* className, DWORD style) {
+  return CreateDialogControl(dialog, WS_EX_CLIENTEDGE, className, "", style, kInputPlace);
+}
+
+HWND CreateActionButton(HWND dialog, const char* text) {
+  return CreateDialogControl(dialog, 0, "BUTTON", text, kActionButtonStyle, kActionButtonPlace);
 }
 
 HWND CreateCloseButton(HWND dialog) {
-  return CreateDialogControl(dialog, 0, "BUTTON", "Zamknij", kCloseButtonStyle, 270, 9, 70, 24);
+  return CreateDialogControl(dialog, 0, "BUTTON", "Zamknij", kCloseButtonStyle,
+                             kCloseButtonPlace);
 }
 
-int ReadInputText(HWND control, int count) {
+int ReadInputText(HWND control, int mostCharacters) {
   // Without memory for the text the action finds nothing to open.
-  if (!ResizeByteString(TextBuffer, static_cast<std::size_t>(count) + 1)) {
+  if (mostCharacters <= 0 ||
+      !ResizeByteString(TextBuffer, static_cast<std::size_t>(mostCharacters))) {
     ClearByteString(TextBuffer);
     return 0;
   }
-  int copied = GetWindowTextA(control, TextBuffer.chars, count);
+  // The count the control is given includes the terminator's place.
+  int copied = GetWindowTextA(control, TextBuffer.chars, mostCharacters + 1);
   if (copied < 0) {
     copied = 0;
   }
   CutByteString(TextBuffer, static_cast<std::size_t>(copied));
   return copied;
-}
-
-void PaintDialogBackground(HDC dc, HWND window) {
-  HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  RECT client;
-  GetClientRect(window, &client);
-  SetBkMode(dc, OPAQUE);
-  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  FillRect(dc, &client, brush);
-  DeleteObject(brush);
 }
 
 LRESULT DialogFrameProc(DialogHandles& dialog, void (*action)(), HWND window, UINT message,

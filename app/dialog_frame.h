@@ -3,9 +3,6 @@
 #pragma once
 
 #include "app/globals.h"
-#include "app/placement.h"
-
-constexpr int kDialogWidth = 350;
 
 // Opens the dialog's window, unless it is open already: the window is created, counted
 // in WindowCount and shown. Returns false when there is nothing more to do (the dialog was
@@ -15,20 +12,17 @@ bool BeginDialogOpening(DialogHandles& dialog, const char* className, const char
                         int height);
 void FinishDialogOpening(const DialogHandles& dialog);
 
-// Creates a child control of the dialog with identifier 0 and gives it UiFont.
-HWND CreateDialogControl(HWND dialog, DWORD extendedStyle, const char* className,
-                         const char* text, DWORD style, int x, int y, int width, int height);
+// The dialog's controls, each given UiFont. Both dialogs have the input, the action button
+// and the Close button in one row, in the same places.
 HWND CreateDialogLabel(HWND dialog, const char* text, int x, int y);
+HWND CreateDialogInput(HWND dialog, const char* className, DWORD style);
+HWND CreateActionButton(HWND dialog, const char* text);
 HWND CreateCloseButton(HWND dialog);
 
-Position CenterInWorkArea(int width, int height);
-SIZE MeasureLabelText(const char* text);
-
-// Copies at most count - 1 characters of the control's text into TextBuffer and returns
-// how many there are; 0 also when TextBuffer cannot be made large enough.
-int ReadInputText(HWND control, int count);
-
-void PaintDialogBackground(HDC dc, HWND window);
+// Copies at most mostCharacters characters of the control's text into TextBuffer and returns
+// how many there are; 0 also when TextBuffer cannot be made large enough. The control is asked
+// for mostCharacters + 1, its count including the terminator.
+int ReadInputText(HWND control, int mostCharacters);
 
 // The window procedure of a dialog whose action is the given procedure.
 LRESULT DialogFrameProc(DialogHandles& dialog, void (*action)(), HWND window, UINT message,

@@ -3,11 +3,12 @@
 LONG WindowCount = 0;
 HINSTANCE ModuleInstance = nullptr;
 HWND MainWindowHandle = nullptr;
-HANDLE InstanceGuard = nullptr;
 HICON MainIcon = nullptr;
 HFONT UiFont = nullptr;
 RECT WorkArea = {0, 0, 0, 0};
 ByteString TextBuffer = {};
+PageHistoryList PageHistory = {nullptr, nullptr};
+NOTIFYICONDATAA TrayIconData = {};
 DialogHandles PageDialog = {};
 DialogHandles SearchDialog = {};
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "format/byte_string.h"
+#include "page/page_history.h"
 
 // The guard object, the main class, the main window's title, the icon's tip and the
 // boxes' caption all carry the program's name.
@@ -14,13 +16,16 @@ extern LONG WindowCount;
 extern HINSTANCE ModuleInstance;
 // Null until the main window's creating call has returned.
 extern HWND MainWindowHandle;
-extern HANDLE InstanceGuard;
 extern HICON MainIcon;
 extern HFONT UiFont;
 // Read once at start; not refreshed when the taskbar moves.
 extern RECT WorkArea;
 // The one buffer both dialog actions read their input into; empty outside an action.
 extern ByteString TextBuffer;
+// The run's page texts, oldest first: the page dialog adds to it, the end of the loop frees it.
+extern PageHistoryList PageHistory;
+// The notification-area icon's record: filled when the icon is added, used to remove it.
+extern NOTIFYICONDATAA TrayIconData;
 
 // A dialog's window and controls. A null window means the dialog is closed; the control
 // handles are left as they are when it closes and overwritten by the next opening.

@@ -1,8 +1,8 @@
 // Start-up, the message loop and the clean-up after it.
 #include "app/boxes.h"
 #include "app/globals.h"
-#include "page/page_history.h"
 #include "page/page_dialog.h"
+#include "page/page_history.h"
 #include "search/search_dialog.h"
 #include "tray/main_window.h"
 
@@ -11,6 +11,7 @@ namespace {
 constexpr DWORD kGuardSize = 32;
 constexpr UINT kSimpleBeep = 0xFFFFFFFF;
 
+HANDLE InstanceGuard = nullptr;
 WNDCLASSA MainClass;
 WNDCLASSA PageDialogClass;
 WNDCLASSA SearchDialogClass;

@@ -40,6 +40,24 @@ bool ReserveByteString(ByteString& s, std::size_t length) {
   return true;
 }
 
+bool MakeExactByteString(ByteString& s, const char* bytes, std::size_t count) {
+  if (count >= kLargestSize) {
+    return false;
+  }
+  char* chars = nullptr;
+  if (count > 0) {
+    chars = static_cast<char*>(std::malloc(count + 1));
+    if (chars == nullptr) {
+      return false;
+    }
+    std::memcpy(chars, bytes, count);
+    chars[count] = '\0';
+  }
+  std::free(s.chars);
+  s = ByteString{chars, count, count};
+  return true;
+}
+
 bool ResizeByteString(ByteString& s, std::size_t length) {
   if (!ReserveByteString(s, length)) {
     return false;

@@ -16,6 +16,10 @@ struct ByteString {
 // Makes room for length characters without changing the text, so that later appends up to that
 // length need no allocation.
 bool ReserveByteString(ByteString& s, std::size_t length);
+// Replaces s with a copy of the count bytes in a block of exactly count characters and the
+// terminator (the capacity is the length), freeing what s held before; count 0 gives the
+// all-zero empty string, with nothing allocated. bytes must not lie inside s.
+[[nodiscard]] bool MakeExactByteString(ByteString& s, const char* bytes, std::size_t count);
 // Sets the length; characters added at the end are zero.
 [[nodiscard]] bool ResizeByteString(ByteString& s, std::size_t length);
 // bytes must not lie inside s: growing may move its characters.

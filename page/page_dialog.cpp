@@ -18,11 +18,10 @@ constexpr char kOpenText[] = "Otw\xF3rz";
 constexpr char kNotPageNumber[] = "Musisz poda\xE6 numer strony";
 constexpr int kHeight = 62;
 constexpr int kPageTextLimit = 6;
-// Room for more than the field can hold, so the whole text always arrives.
-constexpr int kReadCount = 10;
+// More than the field can hold, so the whole text always arrives.
+constexpr int kMostReadCharacters = 9;
 constexpr DWORD kComboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_SORT |
                               CBS_AUTOHSCROLL | CBS_SIMPLE;
-constexpr DWORD kOpenButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
 
 // The combo box holds exactly the history's texts, so it answers whether a text is
 // remembered, with its own comparison: the whole text, letter case ignored.
@@ -43,7 +42,7 @@ void FillPageCombo() {
 }
 
 void RunOpenAction() {
-  const int length = ReadInputText(PageDialog.input, kReadCount);
+  const int length = ReadInputText(PageDialog.input, kMostReadCharacters);
   if (length > 0) {
     if (!IsPageNumber(TextBuffer.chars, TextBuffer.length)) {
       ShowNotice(kNotPageNumber);
@@ -69,12 +68,10 @@ void ShowPageDialog() {
   }
   HWND dialog = PageDialog.window;
   PageDialog.labels[0] = CreateDialogLabel(dialog, kLabelText, 3, 14);
-  PageDialog.input = CreateDialogControl(dialog, WS_EX_CLIENTEDGE, "COMBOBOX", "", kComboStyle,
-                                         110, 10, 80, 21);
+  PageDialog.input = CreateDialogInput(dialog, "COMBOBOX", kComboStyle);
   SendMessageA(PageDialog.input, CB_LIMITTEXT, kPageTextLimit, 0);
   FillPageCombo();
-  PageDialog.action = CreateDialogControl(dialog, 0, "BUTTON", kOpenText, kOpenButtonStyle, 195,
-                                          9, 70, 24);
+  PageDialog.action = CreateActionButton(dialog, kOpenText);
   PageDialog.close = CreateCloseButton(dialog);
   FinishDialogOpening(PageDialog);
 }

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-PageHistoryList PageHistory = {nullptr, nullptr};
-
 bool AppendPageHistory(PageHistoryList& list, const char* text, std::size_t length) {
   char* copy = static_cast<char*>(std::malloc(length + 1));
   PageHistoryEntry* entry = static_cast<PageHistoryEntry*>(std::malloc(sizeof(PageHistoryEntry)));

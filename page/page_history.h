@@ -13,8 +13,6 @@ struct PageHistoryList {
   PageHistoryEntry* tail;  // meaningful only while head is not null
 };
 
-extern PageHistoryList PageHistory;
-
 // Appends a copy of the text. Returns false, leaving the list as it was, when no memory
 // can be had for the entry or its text.
 bool AppendPageHistory(PageHistoryList& list, const char* text, std::size_t length);

@@ -6,10 +6,12 @@
 
 namespace {
 
-// The bytes the site's query reader would take as syntax, and the double quote: the address is
-// handed to the shell, which puts it inside the quotes of the browser's command line ("%1"), so
-// a typed quote could end that argument and add arguments of its own. "%22" means the same to
-// the site.
+// The bytes the site's query reader would take as syntax, the double quote and the backslash.
+// The address is handed to the shell, which puts it inside the quotes of the browser's command
+// line ("%1"), so a typed quote could end that argument and add arguments of its own. Browsers
+// split their command line by the system's rules, under which backslashes before a quote escape
+// it, so a typed backslash at the end (or before a quote) would change the argument too. "%22"
+// and "%5C" mean the same to the site.
 bool IsEscaped(unsigned char c) {
   switch (c) {
     case 9:
@@ -25,6 +27,7 @@ bool IsEscaped(unsigned char c) {
     case '=':
     case '>':
     case '?':
+    case '\\':
       return true;
     default:
       return false;

@@ -17,9 +17,7 @@ constexpr char kHintText[] =
 constexpr char kSearchText[] = "Szukaj";
 constexpr int kHeight = 80;
 constexpr int kExpressionLimit = 30;
-constexpr int kReadCount = kExpressionLimit + 1;
 constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | ES_LOWERCASE | ES_AUTOHSCROLL;
-constexpr DWORD kSearchButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
 
 // TextBuffer becomes the search address; false when memory ran out before it was complete.
 bool BuildSearchAddress() {
@@ -37,7 +35,7 @@ bool BuildSearchAddress() {
 // Every press closes the dialog, whether or not there was anything to search for. An address
 // cut short by a lack of memory is never opened: it would search for something else.
 void RunSearchAction() {
-  if (ReadInputText(SearchDialog.input, kReadCount) > 0 && BuildSearchAddress()) {
+  if (ReadInputText(SearchDialog.input, kExpressionLimit) > 0 && BuildSearchAddress()) {
     ShellExecuteA(GetDesktopWindow(), "open", TextBuffer.chars, nullptr, nullptr, SW_SHOW);
   }
   ClearByteString(TextBuffer);
@@ -53,11 +51,9 @@ void ShowSearchDialog() {
   HWND dialog = SearchDialog.window;
   SearchDialog.labels[0] = CreateDialogLabel(dialog, kPromptText, 2, 14);
   SearchDialog.labels[1] = CreateDialogLabel(dialog, kHintText, 3, 38);
-  SearchDialog.input = CreateDialogControl(dialog, WS_EX_CLIENTEDGE, "EDIT", "", kEditStyle, 110,
-                                           10, 80, 21);
+  SearchDialog.input = CreateDialogInput(dialog, "EDIT", kEditStyle);
   SendMessageA(SearchDialog.input, EM_LIMITTEXT, kExpressionLimit, 0);
-  SearchDialog.action = CreateDialogControl(dialog, 0, "BUTTON", kSearchText, kSearchButtonStyle,
-                                            195, 9, 70, 24);
+  SearchDialog.action = CreateActionButton(dialog, kSearchText);
   SearchDialog.close = CreateCloseButton(dialog);
   UpdateWindow(dialog);
   FinishDialogOpening(SearchDialog);

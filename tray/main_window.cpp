@@ -1,13 +1,23 @@
 #include "tray/main_window.h"
 
-#include "app/globals.h"
 #include "app/boxes.h"
+#include "app/globals.h"
+// The menu's commands and the hotkey open the dialogs through their own interfaces.
 #include "page/page_dialog.h"
 #include "search/search_dialog.h"
 #include "tray/menu_position.h"
 #include "tray/tray_icon.h"
 
 namespace {
+
+constexpr UINT kTrayCallbackMessage = WM_USER + 11;
+constexpr UINT kTrayIconId = 1;
+constexpr int kHotkeyId = 2281;
+
+constexpr WORD kCommandSearch = 1;
+constexpr WORD kCommandOpen = 2;
+constexpr WORD kCommandInfo = 4;
+constexpr WORD kCommandExit = 5;
 
 constexpr char kInfoText[] =
     "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
@@ -27,11 +37,13 @@ constexpr MenuEntry kMenuEntries[] = {
     {kCommandExit, "&Zako\xF1" "cz"},
 };
 
+// The number the shell broadcasts when its taskbar is made anew; only this window reads it.
 UINT TaskbarCreatedMessage = 0;
 
 void OnCreate(HWND window) {
   AddTrayIcon(window, kTrayIconId, kTrayCallbackMessage, MainIcon, kProgramName, TrayIconData);
-  // The key argument is the layout's whole code for "r", shift state included.
+  // The layout's whole code for "r", shift state included, is the key, as the program has always
+  // passed it: on the layouts it is made for, r needs no modifier and the code is the R key, 0x52.
   const int key = VkKeyScanA('r');
   if (!RegisterHotKey(window, kHotkeyId, MOD_CONTROL | MOD_SHIFT, static_cast<UINT>(key))) {
     FatalError(kHotkeyFailed);
@@ -97,7 +109,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_CREATE:
       OnCreate(window);
-      return 1;
+      return 1;  // anything but -1 lets the creating call go on; the program answers 1
     case WM_DESTROY:
       OnDestroy(window);
       break;

@@ -2,16 +2,19 @@
 
 #include "app/boxes.h"
 
-NOTIFYICONDATAA TrayIconData = {};
-
 namespace {
+
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the record's first form is 88 bytes");
+#endif
 
 constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
 constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
 
 void FillTrayIconRecord(HWND window, UINT identifier, UINT callbackMessage, HICON icon,
                         const char* tip, NOTIFYICONDATAA& record) {
-  record.cbSize = kTrayIconRecordSize;
+  // The record's first form, whose tip holds 64 bytes: every shell since the first takes it.
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
   record.hWnd = window;
   record.uID = identifier;
   record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;

@@ -4,11 +4,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-// The icon's record in its first form, whose size is 88 bytes and whose tip holds 64.
-constexpr DWORD kTrayIconRecordSize = 88;
-
-extern NOTIFYICONDATAA TrayIconData;
-
 // Fills the record and adds the icon; a failure is fatal.
 void AddTrayIcon(HWND window, UINT identifier, UINT callbackMessage, HICON icon,
                  const char* tip, NOTIFYICONDATAA& record);

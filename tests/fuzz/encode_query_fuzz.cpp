@@ -35,8 +35,9 @@ bool Decode(const std::string& query, std::string& out) {
       }
       out += static_cast<char>(high * 16 + low);
       i += 2;
-    } else if (query[i] == ' ' || query[i] == '"') {
-      return false;  // these never go out as themselves
+    } else if (query[i] == ' ' || query[i] == '"' || query[i] == '\\') {
+      return false;  // these never go out as themselves: a quote or a backslash could end or
+                     // change the browser's quoted argument
     } else {
       out += query[i];
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "allocated_size.h"
+
 using namespace std::string_literals;
 
 namespace {
@@ -109,6 +111,33 @@ TEST(ByteString, ImpossibleSizesFailAndChangeNothing) {
   EXPECT_FALSE(AppendToByteString(empty, "x", SIZE_MAX));
   EXPECT_EQ(empty.chars, nullptr);
   EXPECT_EQ(empty.length, 0u);
+}
+
+// The exact string replaces what was there; a failure keeps the old text, block and all.
+TEST(ByteString, ExactStringHasCapacityEqualToLengthAndReplacesTheOld) {
+  HeldString held;
+  ASSERT_TRUE(AppendToByteString(held.s, "old text", 8));
+  const std::string cases[] = {"a", "with\0zero"s, std::string(100, 'x'), std::string(4096, 'y'), ""};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.size());
+    ASSERT_TRUE(MakeExactByteString(held.s, text.data(), text.size()));
+    EXPECT_EQ(Contents(held.s), text);
+    EXPECT_EQ(held.s.capacity, text.size());
+    if (text.empty()) {
+      EXPECT_EQ(held.s.chars, nullptr) << "nothing to hold, nothing allocated";
+    } else if (kKnowsBlockSizes) {
+      EXPECT_EQ(AllocatedSize(held.s.chars), text.size() + 1);
+    }
+  }
+  ASSERT_TRUE(MakeExactByteString(held.s, "kept", 4));
+  const char* const chars = held.s.chars;
+  EXPECT_FALSE(MakeExactByteString(held.s, "x", SIZE_MAX));
+  EXPECT_EQ(held.s.chars, chars);
+  EXPECT_EQ(held.s.capacity, 4u);
+  EXPECT_EQ(Contents(held.s), "kept");
+  // Appending past an exact string grows it as usual.
+  ASSERT_TRUE(AppendToByteString(held.s, "!", 1));
+  EXPECT_EQ(Contents(held.s), "kept!");
 }
 
 TEST(ByteString, ReservedRoomTakesAppendsWithoutMovingTheText) {

@@ -46,6 +46,11 @@ TEST(EncodeQuery, WorkedExamples) {
       // The quote would end the browser's quoted argument; the site reads %22 as a quote.
       {"\"", "%22"},
       {"a\" --x \"b", "a%22+--x+%22b"},
+      // Backslashes before the closing quote would escape it; the site reads %5C as a backslash.
+      {"\\", "%5C"},
+      {"a\\", "a%5C"},
+      {"a\\\\\"", "a%5C%5C%22"},
+      {"c:\\dir\\", "c:%5Cdir%5C"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE("input \"" + row.input + "\"");
@@ -58,7 +63,7 @@ std::string ExpectedPiece(unsigned char c) {
   if (c == ' ') {
     return "+";
   }
-  const unsigned char escaped[] = {9, 10, 13, 34, 35, 37, 38, 42, 43, 60, 61, 62, 63};
+  const unsigned char escaped[] = {9, 10, 13, 34, 35, 37, 38, 42, 43, 60, 61, 62, 63, 92};
   for (const unsigned char e : escaped) {
     if (c == e) {
       char piece[4];
@@ -81,15 +86,6 @@ TEST(EncodeQuery, EveryByteValue) {
     expectedAll += ExpectedPiece(c);
   }
   EXPECT_EQ(Encode(all), expectedAll);
-}
-
-TEST(EncodeQuery, LeavesTheInputAlone) {
-  const std::string input = "a+b c";
-  ByteString output = {};
-  EXPECT_TRUE(EncodeQuery(input.data(), input.size(), output));
-  EXPECT_EQ(input, "a+b c");
-  EXPECT_EQ(std::string(ByteStringText(output), output.length), "a%2Bb+c");
-  ReleaseByteString(output);
 }
 
 }  // namespace

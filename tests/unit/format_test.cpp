@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format/text_conversion.h"
+#include "allocated_size.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -244,6 +245,45 @@ TEST(FormatText, BufferOfFourThousandNinetySevenCharacters) {
   EXPECT_EQ(Format(std::string(4096, 'z'), {}), std::string(4096, 'z'));
   EXPECT_EQ(Format(std::string(4097, 'z'), {}), "");
   EXPECT_EQ(Format(std::string(5000, 'z'), {}), "");
+}
+
+// The result is made in one block of exactly its length and the terminator; an empty result
+// needs no block at all.
+TEST(FormatText, ResultTakesABlockOfExactlyItsSize) {
+  if (!kKnowsBlockSizes) {
+    GTEST_SKIP() << "block sizes are known only under AddressSanitizer and on Windows";
+  }
+  struct SizeCase {
+    std::string pattern;
+    std::vector<FormatArg> args;
+    std::size_t length;
+  };
+  const std::vector<SizeCase> cases = {
+      {"", {}, 0},
+      {"%s", {Arg(ArgCharPtr, "")}, 0},
+      {"x", {}, 1},
+      {"%d", {IntegerArg(7)}, 1},
+      {"%100d", {IntegerArg(1)}, 100},
+      {std::string(100, 'z'), {}, 100},
+      {"%4096d", {IntegerArg(1)}, 4096},
+      {std::string(4096, 'z'), {}, 4096},
+  };
+  for (const SizeCase& row : cases) {
+    SCOPED_TRACE("pattern of " + std::to_string(row.pattern.size()) + " characters, \"" +
+                 row.pattern.substr(0, 8) + "\"");
+    ByteString text = FormatText(row.pattern.data(), row.pattern.size(), row.args.data(),
+                                 static_cast<std::uint32_t>(row.args.size()));
+    EXPECT_EQ(text.length, row.length);
+    EXPECT_EQ(text.capacity, row.length);
+    if (row.length == 0) {
+      EXPECT_EQ(text.chars, nullptr) << "an empty result needs no memory";
+    } else {
+      ASSERT_NE(text.chars, nullptr);
+      EXPECT_EQ(AllocatedSize(text.chars), row.length + 1);
+      EXPECT_EQ(text.chars[row.length], '\0');
+    }
+    ReleaseByteString(text);
+  }
 }
 
 struct BufferCase {
