@@ -132,6 +132,10 @@ TEST_F(Browser, PageNumbersReachTheSiteAsTyped) {
       {"+12", "GET /kk.php/s,+12 HTTP/1.1"},
       {"$C", "GET /kk.php/s,$C HTTP/1.1"},
       {"0x0C", "GET /kk.php/s,0x0C HTTP/1.1"},
+      {"xc", "GET /kk.php/s,xc HTTP/1.1"},
+      // The address keeps the leading space as typed; a request line cannot hold one, so the
+      // browser escapes it.
+      {" 12", "GET /kk.php/s,%2012 HTTP/1.1"},
   };
   for (const SiteRow& row : rows) {
     SCOPED_TRACE(row.typed);
