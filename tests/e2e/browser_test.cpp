@@ -1,0 +1,151 @@
+// What the site receives: the program, built for a site on loopback, hands each address to the
+// shell, the shell starts a real headless Chromium, and the site records the request line the
+// browser sent. The text is typed into the real dialogs with real input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/browser_rig.h"
+#include "tests/e2e/expected.h"
+#include "tests/e2e/program_fixture.h"
+
+namespace {
+
+constexpr size_t kExpressionLimit = 30;
+constexpr size_t kSearchEditIndex = 2;
+constexpr size_t kSearchButtonIndex = 3;
+constexpr size_t kPageOpenIndex = 2;
+constexpr size_t kPageLimit = 6;
+// The site's answer, as the browser must have read it.
+constexpr char kServedMark[] = "id=\"served\"";
+
+struct SiteRow {
+  const char* typed;  // Windows-1250, as the user types it
+  const char* requestLine;
+};
+
+class Browser : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    TakeRequestLines();
+    TakeBrowserEnds();
+  }
+
+  static HWND Control(HWND dialog, size_t index) {
+    const std::vector<HWND> controls = ChildWindows(dialog);
+    return index < controls.size() ? controls[index] : nullptr;
+  }
+
+  // Opens the search dialog with the hotkey and waits for the focus in its field.
+  HWND OpenSearch() {
+    PressHotkey();
+    HWND dialog = WaitForWindow(pid(), kSearchClass);
+    if (dialog != nullptr) {
+      WaitUntil([&] {
+        HWND edit = Control(dialog, kSearchEditIndex);
+        return edit != nullptr && FocusOf(dialog) == edit;
+      });
+    }
+    return dialog;
+  }
+
+  // Opens the page dialog from the tray menu and waits for the focus in the combo box's field.
+  void OpenPage(HWND& dialog, HWND& field) {
+    ChooseFromMenu('O');
+    dialog = WaitForWindow(pid(), kPageClass);
+    ASSERT_NE(dialog, nullptr) << "the page dialog did not open";
+    ASSERT_TRUE(WaitUntil([&] {
+      field = ChildOf(Control(dialog, 1), "Edit");
+      return field != nullptr && FocusOf(dialog) == field;
+    }));
+  }
+
+  // Types the text, waits for the field to hold as many characters as it takes, and clicks
+  // the button that opens the address.
+  static void TypeAndClick(HWND dialog, HWND field, HWND button, const std::string& typed,
+                           size_t limit) {
+    TypeText(typed);
+    const size_t kept = typed.size() < limit ? typed.size() : limit;
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(field).size() == kept; }))
+        << "the field holds \"" << Cp1250ToUtf8(TextOf(field)) << "\"";
+    ClickCentre(button);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
+  }
+
+  // One browser ran to its end, read the site's page, and the site got exactly this request.
+  static void ExpectSiteReceived(const std::string& requestLine) {
+    std::vector<BrowserEnd> ends;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          ends = TakeBrowserEnds();
+          return !ends.empty();
+        },
+        kBrowserWaitMs))
+        << "no browser ended; the site got: " << ::testing::PrintToString(TakeRequestLines());
+    // Another browser started for the same address would come within moments.
+    Sleep(200);
+    for (const BrowserEnd& more : TakeBrowserEnds()) {
+      ends.push_back(more);
+    }
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].status, "0") << ends[0].log;
+    EXPECT_NE(ends[0].page.find(kServedMark), std::string::npos) << ends[0].page;
+    EXPECT_EQ(TakeRequestLines(), std::vector<std::string>{requestLine});
+  }
+};
+
+TEST_F(Browser, SearchedExpressionsReachTheSiteAsABrowserSendsThem) {
+  const SiteRow rows[] = {
+      // The shell gets Windows-1250 bytes; Wine hands the browser Unicode, and the browser
+      // sends the letters' UTF-8 bytes escaped.
+      {"za\xBF\xF3\xB3\xE6 kot*", "GET /find.php?q=za%C5%BC%C3%B3%C5%82%C4%87+kot%2A HTTP/1.1"},
+      {"\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF",
+       "GET /find.php?q=%C4%85%C4%87%C4%99%C5%82%C5%84%C3%B3%C5%9B%C5%BA%C5%BC HTTP/1.1"},
+      // Capitals are lowered as they are typed, so the site gets the small letters.
+      {"\xAF\xD3\xA3W", "GET /find.php?q=%C5%BC%C3%B3%C5%82w HTTP/1.1"},
+      {"kot? ma*", "GET /find.php?q=kot%3F+ma%2A HTTP/1.1"},
+      {" kot ", "GET /find.php?q=+kot+ HTTP/1.1"},
+      {"say \"hi\"", "GET /find.php?q=say+%22hi%22 HTTP/1.1"},
+      // Left raw, a backslash before the closing quote of the browser's argument would
+      // escape that quote, and the site would get a quote instead.
+      {"kot\\", "GET /find.php?q=kot%5C HTTP/1.1"},
+      // Thirty-one typed: the field keeps thirty, the last of them a Polish letter.
+      {"abcdefghijklmnopqrstuvwxyz *?\xBF" "x",
+       "GET /find.php?q=abcdefghijklmnopqrstuvwxyz+%2A%3F%C5%BC HTTP/1.1"},
+  };
+  for (const SiteRow& row : rows) {
+    SCOPED_TRACE(Cp1250ToUtf8(row.typed));
+    HWND dialog = OpenSearch();
+    ASSERT_NE(dialog, nullptr) << "the search dialog did not open";
+    ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, Control(dialog, kSearchEditIndex),
+                                         Control(dialog, kSearchButtonIndex), row.typed,
+                                         kExpressionLimit));
+    ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(row.requestLine));
+  }
+}
+
+TEST_F(Browser, PageNumbersReachTheSiteAsTyped) {
+  const SiteRow rows[] = {
+      {"12", "GET /kk.php/s,12 HTTP/1.1"},
+      {"+12", "GET /kk.php/s,+12 HTTP/1.1"},
+      {"$C", "GET /kk.php/s,$C HTTP/1.1"},
+      {"0x0C", "GET /kk.php/s,0x0C HTTP/1.1"},
+      {"xc", "GET /kk.php/s,xc HTTP/1.1"},
+      // The address keeps the leading space as typed; a request line cannot hold one, so the
+      // browser escapes it.
+      {" 12", "GET /kk.php/s,%2012 HTTP/1.1"},
+  };
+  for (const SiteRow& row : rows) {
+    SCOPED_TRACE(row.typed);
+    HWND dialog = nullptr;
+    HWND field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(dialog, field));
+    ASSERT_NO_FATAL_FAILURE(
+        TypeAndClick(dialog, field, Control(dialog, kPageOpenIndex), row.typed, kPageLimit));
+    ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(row.requestLine));
+  }
+}
+
+}  // namespace
