@@ -340,6 +340,8 @@ void FormatDirectives(Output& out, Reader& r, ArgList& list, ByteString& wideTex
 std::uint32_t FormatToBuffer(char* buffer, std::uint32_t capacity, const char* pattern,
                              std::uint32_t patternLength, const FormatArg* args,
                              std::uint32_t argCount) {
+  // The buffer is only written to; FormatText hands in one whose bytes are not set yet.
+  // cppcheck-suppress uninitvar
   Output out{buffer, capacity, 0};
   Reader r{pattern, patternLength, 0};
   ArgList list{args, argCount, 0};

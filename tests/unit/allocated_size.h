@@ -20,7 +20,9 @@
 #include <sanitizer/allocator_interface.h>
 #else
 // GCC links the same runtime but ships no header for its interface; this is its declaration.
-extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+// The name is the runtime's own, reserved for it.
+extern "C" std::size_t __sanitizer_get_allocated_size(  // NOLINT(bugprone-reserved-identifier)
+    const volatile void* p);
 #endif
 #endif
 
