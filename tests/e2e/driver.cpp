@@ -240,6 +240,56 @@ void PostTrayMouse(HWND mainWindow, UINT mouseMessage) {
   PostMessageA(mainWindow, kTrayCallback, kTrayIconUid, static_cast<LPARAM>(mouseMessage));
 }
 
+namespace {
+
+// Where each supported Wine shows notification icons: the tray window's class and its icon
+// windows' class. Wine 8's X11 driver, with no system tray on the X display, keeps a
+// standalone tray window of its own; Wine 10's explorer puts them into its taskbar.
+struct TrayLayout {
+  const char* trayClass;
+  const char* iconClass;
+};
+constexpr TrayLayout kTrayLayouts[] = {
+    {"__winex11_standalone_tray", "__winex11_tray_icon"},
+    {"Shell_TrayWnd", "__wine_tray_icon"},
+};
+
+struct IconSearch {
+  const char* iconClass;
+  HWND found;
+};
+
+BOOL CALLBACK FindIconChild(HWND window, LPARAM param) {
+  IconSearch& search = *reinterpret_cast<IconSearch*>(param);
+  if (ClassOf(window) == search.iconClass && IsWindowVisible(window)) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND TrayIconWindow() {
+  for (const TrayLayout& layout : kTrayLayouts) {
+    for (HWND tray = FindWindowExA(nullptr, nullptr, layout.trayClass, nullptr); tray != nullptr;
+         tray = FindWindowExA(nullptr, tray, layout.trayClass, nullptr)) {
+      IconSearch search{layout.iconClass, nullptr};
+      EnumChildWindows(tray, FindIconChild, reinterpret_cast<LPARAM>(&search));
+      if (search.found != nullptr) {
+        return search.found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND WaitForTrayIconWindow(DWORD waitMs) {
+  HWND icon = nullptr;
+  WaitUntil([&] { return (icon = TrayIconWindow()) != nullptr; }, waitMs);
+  return icon;
+}
+
 HWND FindPopupMenu(DWORD pid) { return VisibleWindowOf(pid, "#32768"); }
 
 BoxContents ReadBox(HWND box) {

@@ -67,6 +67,10 @@ HWND WaitForIcon(DWORD pid, DWORD waitMs = kDefaultWaitMs);
 bool RemoveIcon(HWND mainWindow);
 // The mouse message the shell would send for a press on the icon.
 void PostTrayMouse(HWND mainWindow, UINT mouseMessage);
+// The visible window that shows the icon in the notification area, where a real click on it
+// reaches the program; null if none came within the wait. The rig runs one program with one
+// icon at a time, so the tray's only icon is the program's.
+HWND WaitForTrayIconWindow(DWORD waitMs = kDefaultWaitMs);
 HWND FindPopupMenu(DWORD pid);
 
 // A message box of the process: its caption and the text of its message.
