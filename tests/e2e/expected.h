@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "site_address.h"
+
 // The main window's WM_COMMAND identifiers, as the tray menu sends them.
 constexpr WORD kCommandSearch = 1;
 constexpr WORD kCommandPage = 2;
@@ -45,9 +47,11 @@ constexpr char kHotkeyFailed[] = "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu
 constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
 constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
 
-// The addresses the browser is given: the page's text or the encoded query follows.
-constexpr char kPagePrefix[] = "http://www.varnagora.pl/kk.php/s,";
-constexpr char kSearchPrefix[] = "http://www.varnagora.pl/find.php?q=";
+// The addresses the browser is given: the page's text or the encoded query follows. The site's
+// base address is the one this build was configured with (SiteBaseAddress); the paths after
+// it are the program's own and written out here.
+constexpr char kPagePrefix[] = MQ_SITE_BASE_ADDRESS "/kk.php/s,";
+constexpr char kSearchPrefix[] = MQ_SITE_BASE_ADDRESS "/find.php?q=";
 
 // The page dialog's combo box as the program makes it: a simple combo box (CBS_SIMPLE) with
 // an edit field that scrolls sideways and a vertical scroll bar, in a sunken client edge.
