@@ -5,6 +5,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -432,16 +433,27 @@ int RunUnix(const std::string& commandLine, DWORD waitMs) {
   return end != code ? static_cast<int>(exitCode) : -1;
 }
 
+namespace {
+
+bool IsBadCapture(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".bad") == 0;
+}
+
+}  // namespace
+
 std::vector<std::string> TakeCaptures() {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found = {};
-  HANDLE search = FindFirstFileA("C:\\mq\\captures\\*.url", &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+  for (const char* pattern : {"C:\\mq\\captures\\*.url", "C:\\mq\\captures\\*.bad"}) {
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        names.push_back(found.cFileName);
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
   }
+  // The names start with the capture's tick count: sorted, they are in the order of arrival.
   std::sort(names.begin(), names.end());
   std::vector<std::string> addresses;
   for (const std::string& name : names) {
@@ -457,6 +469,12 @@ std::vector<std::string> TakeCaptures() {
       CloseHandle(file);
     }
     DeleteFileA(path.c_str());
+    if (IsBadCapture(name)) {
+      // Never equal to an address, so whatever the test expects fails, and says why.
+      address = kBadCapturePrefix + address;
+      std::fprintf(stderr, "%s\n", Cp1250ToUtf8(address).c_str());
+      std::fflush(stderr);
+    }
     addresses.push_back(address);
   }
   return addresses;
@@ -473,7 +491,7 @@ bool WaitForCapture(std::string& address, DWORD waitMs) {
     return false;
   }
   address = got.front();
-  return got.size() == 1;
+  return got.size() == 1 && address.compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
 }
 
 std::string Cp1250ToUtf8(const std::string& text) {

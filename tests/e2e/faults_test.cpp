@@ -14,9 +14,10 @@ namespace {
 constexpr int kCopies = 5;
 
 // The query as the site expects it, written here independently of the program: the
-// twelve escaped values and the double quote as "%XX", the space as "+", all else as is.
+// twelve escaped values, the double quote and the backslash as "%XX", the space as "+", all
+// else as is.
 std::string Encoded(const std::string& text) {
-  const std::string escaped = "\t\n\r\"#%&*+<=>?";
+  const std::string escaped = "\t\n\r\"#%&*+<=>?\\";
   std::string out;
   for (char c : text) {
     if (escaped.find(c) != std::string::npos) {

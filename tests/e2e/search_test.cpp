@@ -233,6 +233,9 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
       {" ", "+"},
       {"say \"hi\"", "say+%22hi%22"},
       {"'@!$,()[]~", "'@!$,()[]~"},
+      // A backslash before the command line's closing quote would escape that quote for the
+      // browser; it is sent as its escape wherever it stands.
+      {"abc\\", "abc%5C"},
       {"za\xBF\xF3\xB3\xE6", "za\xBF\xF3\xB3\xE6"},
       {"\xB9 \xEA", "\xB9+\xEA"},
       // Thirty characters, all encoded; the field does not take the thirty-first.
