@@ -21,13 +21,13 @@ rig_wine() {
 
 # Wine's own fonts (Debian's fonts-wine, the same folder on Debian 12 and 13): MS Sans Serif
 # with its Central European bitmap sizes, which the program's dialogs ask for, and Marlett,
-# which draws the caption buttons. Wine 8 does not look in this folder by itself: without a
-# copy in the prefix "MS Sans Serif" falls back to a Linux font and the caption buttons are
-# drawn as letters.
+# which draws the caption buttons. Wine 10 loads them from this folder by itself, Debian 12's
+# Wine 8 does not: without a copy in the prefix "MS Sans Serif" falls back to a Linux font and
+# the caption buttons are drawn as letters. The copy serves both the same way.
 RIG_WINE_FONTS=${MQ_WINE_FONTS:-/usr/share/wine/fonts}
 
-# Copies Wine's fonts into the prefix's Fonts folder, where every Wine version loads them
-# from at its next start; a prefix made before the copy gets it too.
+# Copies Wine's fonts into the prefix's Fonts folder, which every Wine version reads at its
+# next start; a prefix made before the copy gets it too.
 rig_install_fonts() {
   local prefix=$1 fonts_dir="$1/drive_c/windows/Fonts"
   if [ ! -f "$RIG_WINE_FONTS/marlett.ttf" ] || [ ! -f "$RIG_WINE_FONTS/sserifee.fon" ]; then
