@@ -471,7 +471,7 @@ std::vector<std::string> TakeCaptures() {
     DeleteFileA(path.c_str());
     if (IsBadCapture(name)) {
       // Never equal to an address, so whatever the test expects fails, and says why.
-      address = kBadCapturePrefix + address;
+      address.insert(0, kBadCapturePrefix);
       std::fprintf(stderr, "%s\n", Cp1250ToUtf8(address).c_str());
       std::fflush(stderr);
     }
