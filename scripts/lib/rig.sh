@@ -1,7 +1,10 @@
+# shellcheck shell=bash
 # Shared machinery for running Marrowquill under Wine on a private X server.
 # Sourced by scripts/run, scripts/wine-exec, the end-to-end runner and the benchmarks.
 # Everything started here is recorded and ended by rig_stop, which callers put in an EXIT trap.
 
+# The repository root, for the scripts that source this file.
+# shellcheck disable=SC2034
 RIG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 RIG_XVFB_PID=""
 RIG_WM_PID=""
@@ -16,6 +19,31 @@ rig_wine() {
   LC_ALL=pl_PL.UTF-8 wine "$@"
 }
 
+# Wine's own fonts (Debian's fonts-wine, the same folder on Debian 12 and 13): MS Sans Serif
+# with its Central European bitmap sizes, which the program's dialogs ask for, and Marlett,
+# which draws the caption buttons. Wine 10 loads them from this folder by itself, Debian 12's
+# Wine 8 does not: without a copy in the prefix "MS Sans Serif" falls back to a Linux font and
+# the caption buttons are drawn as letters. The copy serves both the same way.
+RIG_WINE_FONTS=${MQ_WINE_FONTS:-/usr/share/wine/fonts}
+
+# Copies Wine's fonts into the prefix's Fonts folder, which every Wine version reads at its
+# next start; a prefix made before the copy gets it too.
+rig_install_fonts() {
+  local prefix=$1 fonts_dir="$1/drive_c/windows/Fonts"
+  if [ ! -f "$RIG_WINE_FONTS/marlett.ttf" ] || [ ! -f "$RIG_WINE_FONTS/sserifee.fon" ]; then
+    echo "rig: Wine's fonts are missing in $RIG_WINE_FONTS (Debian package fonts-wine)" >&2
+    return 1
+  fi
+  if [ -f "$fonts_dir/marlett.ttf" ] && [ -f "$fonts_dir/sserifee.fon" ]; then
+    return 0
+  fi
+  mkdir -p "$fonts_dir"
+  cp "$RIG_WINE_FONTS"/*.ttf "$RIG_WINE_FONTS"/*.fon "$fonts_dir/" || return 1
+  # The running server must not keep the font list it read before the copy.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+}
+
 # Makes a fresh 32-bit prefix in $1 (or reuses a complete one when $2 is "reuse").
 rig_make_prefix() {
   local prefix mode=${2:-fresh}
@@ -23,7 +51,8 @@ rig_make_prefix() {
   rig_wine_env
   export WINEPREFIX=$prefix
   if [ "$mode" = reuse ] && [ -f "$prefix/.mq-ready" ]; then
-    return 0
+    rig_install_fonts "$prefix"
+    return
   fi
   rm -rf "$prefix"
   mkdir -p "$(dirname "$prefix")"
@@ -31,6 +60,7 @@ rig_make_prefix() {
   # Unmanaged windows: without a window manager Wine waits for one on every hide.
   rig_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver -w
+  rig_install_fonts "$prefix" || return 1
   touch "$prefix/.mq-ready"
 }
 
@@ -54,8 +84,8 @@ rig_start_xvfb() {
   numberFile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
   RIG_XVFB_PID=$!
-  local i n=""
-  for i in $(seq 1 200); do
+  local n=""
+  for _ in $(seq 1 200); do
     n=$(tr -dc '0-9' <"$numberFile")
     if [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
       break

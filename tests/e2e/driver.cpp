@@ -5,6 +5,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -240,6 +241,56 @@ void PostTrayMouse(HWND mainWindow, UINT mouseMessage) {
   PostMessageA(mainWindow, kTrayCallback, kTrayIconUid, static_cast<LPARAM>(mouseMessage));
 }
 
+namespace {
+
+// Where each supported Wine shows notification icons: the tray window's class and its icon
+// windows' class. Wine 8's X11 driver, with no system tray on the X display, keeps a
+// standalone tray window of its own; Wine 10's explorer puts them into its taskbar.
+struct TrayLayout {
+  const char* trayClass;
+  const char* iconClass;
+};
+constexpr TrayLayout kTrayLayouts[] = {
+    {"__winex11_standalone_tray", "__winex11_tray_icon"},
+    {"Shell_TrayWnd", "__wine_tray_icon"},
+};
+
+struct IconSearch {
+  const char* iconClass;
+  HWND found;
+};
+
+BOOL CALLBACK FindIconChild(HWND window, LPARAM param) {
+  IconSearch& search = *reinterpret_cast<IconSearch*>(param);
+  if (ClassOf(window) == search.iconClass && IsWindowVisible(window)) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND TrayIconWindow() {
+  for (const TrayLayout& layout : kTrayLayouts) {
+    for (HWND tray = FindWindowExA(nullptr, nullptr, layout.trayClass, nullptr); tray != nullptr;
+         tray = FindWindowExA(nullptr, tray, layout.trayClass, nullptr)) {
+      IconSearch search{layout.iconClass, nullptr};
+      EnumChildWindows(tray, FindIconChild, reinterpret_cast<LPARAM>(&search));
+      if (search.found != nullptr) {
+        return search.found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND WaitForTrayIconWindow(DWORD waitMs) {
+  HWND icon = nullptr;
+  WaitUntil([&] { return (icon = TrayIconWindow()) != nullptr; }, waitMs);
+  return icon;
+}
+
 HWND FindPopupMenu(DWORD pid) { return VisibleWindowOf(pid, "#32768"); }
 
 BoxContents ReadBox(HWND box) {
@@ -382,16 +433,27 @@ int RunUnix(const std::string& commandLine, DWORD waitMs) {
   return end != code ? static_cast<int>(exitCode) : -1;
 }
 
+namespace {
+
+bool IsBadCapture(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".bad") == 0;
+}
+
+}  // namespace
+
 std::vector<std::string> TakeCaptures() {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found = {};
-  HANDLE search = FindFirstFileA("C:\\mq\\captures\\*.url", &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+  for (const char* pattern : {"C:\\mq\\captures\\*.url", "C:\\mq\\captures\\*.bad"}) {
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        names.push_back(found.cFileName);
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
   }
+  // The names start with the capture's tick count: sorted, they are in the order of arrival.
   std::sort(names.begin(), names.end());
   std::vector<std::string> addresses;
   for (const std::string& name : names) {
@@ -407,6 +469,12 @@ std::vector<std::string> TakeCaptures() {
       CloseHandle(file);
     }
     DeleteFileA(path.c_str());
+    if (IsBadCapture(name)) {
+      // Never equal to an address, so whatever the test expects fails, and says why.
+      address.insert(0, kBadCapturePrefix);
+      std::fprintf(stderr, "%s\n", Cp1250ToUtf8(address).c_str());
+      std::fflush(stderr);
+    }
     addresses.push_back(address);
   }
   return addresses;
@@ -423,7 +491,7 @@ bool WaitForCapture(std::string& address, DWORD waitMs) {
     return false;
   }
   address = got.front();
-  return got.size() == 1;
+  return got.size() == 1 && address.compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
 }
 
 std::string Cp1250ToUtf8(const std::string& text) {

@@ -67,6 +67,10 @@ HWND WaitForIcon(DWORD pid, DWORD waitMs = kDefaultWaitMs);
 bool RemoveIcon(HWND mainWindow);
 // The mouse message the shell would send for a press on the icon.
 void PostTrayMouse(HWND mainWindow, UINT mouseMessage);
+// The visible window that shows the icon in the notification area, where a real click on it
+// reaches the program; null if none came within the wait. The rig runs one program with one
+// icon at a time, so the tray's only icon is the program's.
+HWND WaitForTrayIconWindow(DWORD waitMs = kDefaultWaitMs);
 HWND FindPopupMenu(DWORD pid);
 
 // A message box of the process: its caption and the text of its message.
@@ -105,10 +109,14 @@ int RunUnix(const std::string& commandLine, DWORD waitMs = 20000);
 // The Unix path of a Windows path in the prefix, or "" outside Wine.
 std::string UnixPathOf(const std::string& windowsPath);
 
-// The addresses the shell handed to the browser since the last call, oldest first.
+// What stands in place of an address that a browser would not read as given (its command
+// line split into other arguments): this prefix, then what the capture found.
+constexpr char kBadCapturePrefix[] = "capture: NOT THE ADDRESS A BROWSER WOULD READ: ";
+// The addresses the shell handed to the browser since the last call, oldest first; a bad
+// one is also printed to stderr.
 std::vector<std::string> TakeCaptures();
-// Waits for the next address; returns false if none came, or if more than one came at once
-// (address is then the first).
+// Waits for the next address; returns false if none came, if more than one came at once, or
+// if it was a bad one (address is then the first).
 bool WaitForCapture(std::string& address, DWORD waitMs = kDefaultWaitMs);
 
 std::string Cp1250ToUtf8(const std::string& text);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "site_address.h"
+
 // The main window's WM_COMMAND identifiers, as the tray menu sends them.
 constexpr WORD kCommandSearch = 1;
 constexpr WORD kCommandPage = 2;
@@ -45,6 +47,30 @@ constexpr char kHotkeyFailed[] = "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu
 constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
 constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
 
-// The addresses the browser is given: the page's text or the encoded query follows.
-constexpr char kPagePrefix[] = "http://www.varnagora.pl/kk.php/s,";
-constexpr char kSearchPrefix[] = "http://www.varnagora.pl/find.php?q=";
+// The addresses the browser is given: the page's text or the encoded query follows. The site's
+// base address is the one this build was configured with (SiteBaseAddress); the paths after
+// it are the program's own and written out here.
+constexpr char kPagePrefix[] = MQ_SITE_BASE_ADDRESS "/kk.php/s,";
+constexpr char kSearchPrefix[] = MQ_SITE_BASE_ADDRESS "/find.php?q=";
+
+// The page dialog's combo box as the program makes it: a simple combo box (CBS_SIMPLE) with
+// an edit field that scrolls sideways and a vertical scroll bar, in a sunken client edge.
+constexpr LONG kPageComboStyle = 0x50200341;
+constexpr LONG kPageComboExStyle = WS_EX_CLIENTEDGE;
+
+// What Wine makes of what the program gives it, where that differs from what was given. The
+// tests expect these only through the names below, so a Wine that behaves otherwise shows up
+// here and nowhere else.
+namespace WineQuirks {
+// A simple combo box keeps neither WS_VSCROLL nor WS_EX_CLIENTEDGE for itself, whatever it is
+// made with: it reports the style without WS_VSCROLL (0x50000341 for the page dialog's) and
+// the extended style 0. The scroll bar goes to the combo box's list, which shows WS_VSCROLL
+// once it holds this many entries; a combo box made without WS_VSCROLL never shows it there.
+constexpr LONG kSimpleComboDropsStyle = WS_VSCROLL;
+constexpr LONG kSimpleComboDropsExStyle = WS_EX_CLIENTEDGE;
+constexpr int kSimpleComboListScrollsFrom = 2;
+// A single-line edit field drops a typed tab; only a pasted or set text can hold one.
+constexpr bool kEditKeepsTypedTab = false;
+// ES_LOWERCASE lowers not only typed text but also a text set with WM_SETTEXT.
+constexpr bool kLowercaseEditLowersSetText = true;
+}  // namespace WineQuirks

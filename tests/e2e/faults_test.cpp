@@ -14,9 +14,10 @@ namespace {
 constexpr int kCopies = 5;
 
 // The query as the site expects it, written here independently of the program: the
-// twelve escaped values and the double quote as "%XX", the space as "+", all else as is.
+// twelve escaped values, the double quote and the backslash as "%XX", the space as "+", all
+// else as is.
 std::string Encoded(const std::string& text) {
-  const std::string escaped = "\t\n\r\"#%&*+<=>?";
+  const std::string escaped = "\t\n\r\"#%&*+<=>?\\";
   std::string out;
   for (char c : text) {
     if (escaped.find(c) != std::string::npos) {
@@ -195,7 +196,7 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
 }
 
 // The user cannot type control codes, so each value is put into the field as a program
-// would; the field may lower the letters, and the address must encode what it holds.
+// would. The address must encode what the field holds.
 TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
@@ -207,9 +208,11 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
     ASSERT_NE(edit, nullptr);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
     const std::string field = TextOf(edit);
-    char lower = byte[0];
-    CharLowerBuffA(&lower, 1);
-    EXPECT_TRUE(field == byte || field == std::string(1, lower)) << "field holds " << Hex(field);
+    std::string shown = byte;
+    if (WineQuirks::kLowercaseEditLowersSetText) {
+      CharLowerBuffA(&shown[0], 1);
+    }
+    EXPECT_EQ(field, shown) << "field holds " << Hex(field);
     PressButton(search);
     ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
     std::string address;

@@ -170,24 +170,24 @@ TEST_F(PageDialog, WindowAndControlsAsCreated) {
     const char* className;
     const char* text;
     LONG style;
+    LONG extendedStyle;
     RECT rect;  // in the dialog's client area: left, top, right, bottom
   };
   const Expected controls[] = {
-      {page.label, "Static", kLabelText, 0x5000000B,
+      {page.label, "Static", kLabelText, 0x5000000B, 0,
        {3, 14, 3 + labelText.cx + 4 * GetSystemMetrics(SM_CXBORDER),
         14 + labelText.cy + 4 * GetSystemMetrics(SM_CYBORDER)}},
-      // Made as 0x50200341 with WS_EX_CLIENTEDGE: a simple combo box under Wine keeps neither
-      // WS_VSCROLL nor the client edge for itself, whatever it is given.
-      {page.combo, "ComboBox", "", 0x50000341, {110, 10, 190, 31}},
-      {page.open, "Button", kOpenButtonText, 0x50000301, {195, 9, 265, 33}},
-      {page.close, "Button", kCloseButtonText, 0x50000300, {270, 9, 340, 33}},
+      {page.combo, "ComboBox", "", kPageComboStyle & ~WineQuirks::kSimpleComboDropsStyle,
+       kPageComboExStyle & ~WineQuirks::kSimpleComboDropsExStyle, {110, 10, 190, 31}},
+      {page.open, "Button", kOpenButtonText, 0x50000301, 0, {195, 9, 265, 33}},
+      {page.close, "Button", kCloseButtonText, 0x50000300, 0, {270, 9, 340, 33}},
   };
   for (const Expected& c : controls) {
     SCOPED_TRACE(c.className);
     EXPECT_EQ(ClassOf(c.control), c.className);
     EXPECT_EQ(TextOf(c.control), c.text);
     EXPECT_EQ(StyleOf(c.control), c.style) << std::hex << StyleOf(c.control);
-    EXPECT_EQ(ExStyleOf(c.control), 0);
+    EXPECT_EQ(ExStyleOf(c.control), c.extendedStyle) << std::hex << ExStyleOf(c.control);
     const RECT r = ClientRectIn(c.control);
     EXPECT_EQ(r.left, c.rect.left);
     EXPECT_EQ(r.top, c.rect.top);
@@ -254,14 +254,14 @@ TEST_F(PageDialog, AcceptedTextOpensThePageAsTypedAndCloses) {
 
 TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  // A typed tab does not reach the field, so that row is put there directly.
+  // A row with a tab is put into the field directly where a typed tab would not reach it.
   struct Row {
     const char* text;
     bool typed;
   };
   const Row rejected[] = {{"0", true},  {"-5", true}, {"5 ", true}, {"5a", true},
                           {"+", true},  {"$", true},  {"0x", true}, {"+$5", true},
-                          {"000", true}, {"\t5", false}};
+                          {"000", true}, {"\t5", WineQuirks::kEditKeepsTypedTab}};
   for (const Row& row : rejected) {
     SCOPED_TRACE(row.text);
     SetField("");
@@ -311,6 +311,12 @@ TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
   const std::vector<std::string> numbers(listed.begin() + 1, listed.end());
   EXPECT_EQ(numbers, (std::vector<std::string>{"10", "100", "9"}));
   EXPECT_EQ(listed.front(), "$A");
+  // The combo box was made with a vertical scroll bar: Wine gives it to the list, which shows
+  // it once there are entries enough.
+  static_assert(WineQuirks::kSimpleComboListScrollsFrom <= 4, "four entries must show it");
+  HWND list = ChildOf(page.combo, "ComboLBox");
+  ASSERT_NE(list, nullptr) << "the simple combo box has no list of its own";
+  EXPECT_EQ(StyleOf(list) & WS_VSCROLL, kPageComboStyle & WS_VSCROLL) << std::hex << StyleOf(list);
 
   // The same page in other letter case is opened as typed but not listed again.
   TypeAndOpen("$a");

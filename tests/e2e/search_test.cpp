@@ -199,7 +199,7 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
 struct QueryRow {
   const char* typed;
   const char* query;
-  // A tab cannot be typed into a one-line field; the user pastes it.
+  // Pasted rather than typed: a typed tab would not reach a one-line field.
   bool pasted = false;
 };
 
@@ -218,7 +218,7 @@ void PasteText(const std::string& text) {
 TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
   const QueryRow rows[] = {
       {"a b", "a+b"},
-      {"a\tb", "a%09b", true},
+      {"a\tb", "a%09b", !WineQuirks::kEditKeepsTypedTab},
       {"1+1=2", "1%2B1%3D2"},
       {"50%", "50%25"},
       {"a*b?", "a%2Ab%3F"},
@@ -233,6 +233,9 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
       {" ", "+"},
       {"say \"hi\"", "say+%22hi%22"},
       {"'@!$,()[]~", "'@!$,()[]~"},
+      // A backslash before the command line's closing quote would escape that quote for the
+      // browser; it is sent as its escape wherever it stands.
+      {"abc\\", "abc%5C"},
       {"za\xBF\xF3\xB3\xE6", "za\xBF\xF3\xB3\xE6"},
       {"\xB9 \xEA", "\xB9+\xEA"},
       // Thirty characters, all encoded; the field does not take the thirty-first.

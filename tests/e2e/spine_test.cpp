@@ -153,17 +153,6 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
 
 namespace {
 
-// The program's icon in Wine's standalone tray: a child window of the tray.
-RECT TrayIconRect() {
-  RECT rect = {};
-  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
-  HWND icon = tray ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
-  if (icon != nullptr) {
-    GetWindowRect(icon, &rect);
-  }
-  return rect;
-}
-
 std::string XdotoolCommand(const std::string& arguments) {
   return "/usr/bin/xdotool " + arguments;
 }
@@ -171,8 +160,11 @@ std::string XdotoolCommand(const std::string& arguments) {
 using SpineX = ProgramTest;
 
 TEST_F(SpineX, ClickOnTheTrayIconOpensTheMenu) {
-  const RECT icon = TrayIconRect();
-  ASSERT_GT(icon.right, icon.left) << "no tray icon window";
+  HWND iconWindow = WaitForTrayIconWindow();
+  ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
+  const RECT icon = RectOf(iconWindow);
+  ASSERT_GT(icon.right, icon.left);
+  ASSERT_GT(icon.bottom, icon.top);
   const int x = (icon.left + icon.right) / 2;
   const int y = (icon.top + icon.bottom) / 2;
   ASSERT_EQ(RunUnix(XdotoolCommand("mousemove " + std::to_string(x) + " " + std::to_string(y) +

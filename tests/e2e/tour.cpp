@@ -86,35 +86,27 @@ bool Gone(HWND window) {
   return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
-// The program's icon in Wine's standalone tray, a child window of the tray.
-HWND TrayIconWindow() {
-  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
-  return tray ? FindWindowExA(tray, nullptr, "__winex11_tray_icon", nullptr) : nullptr;
-}
-
-// Opens the tray menu with a real click on the icon; the shell's message for a press is
-// the fallback when the tray has no window of its own. Returns the menu, or null.
-HWND OpenTrayMenu(HWND mainWindow, RECT& shotArea) {
-  HWND icon = TrayIconWindow();
-  if (icon != nullptr) {
-    ClickCentre(icon);
-    shotArea = RectOf(GetParent(icon));
-  } else {
-    PostTrayMouse(mainWindow, WM_RBUTTONDOWN);
-    shotArea = RECT{};
+// Opens the tray menu with a real click on the icon, as the user would. Returns the menu,
+// or null; the area to show is the tray with the menu.
+HWND OpenTrayMenu(RECT& shotArea) {
+  HWND icon = WaitForTrayIconWindow();
+  if (icon == nullptr) {
+    return nullptr;
   }
+  ClickCentre(icon);
+  shotArea = RectOf(GetParent(icon));
   HWND menu = nullptr;
   WaitUntil([&] { return (menu = FindPopupMenu(Pid())) != nullptr; });
   if (menu != nullptr) {
-    shotArea = IsRectEmpty(&shotArea) ? RectOf(menu) : Union(shotArea, RectOf(menu));
+    shotArea = Union(shotArea, RectOf(menu));
   }
   return menu;
 }
 
 // Opens the menu and chooses an entry by its access key; false if the menu did not work.
-bool Choose(HWND mainWindow, WORD accessKey, const char* entryText) {
+bool Choose(WORD accessKey, const char* entryText) {
   RECT area = {};
-  HWND menu = OpenTrayMenu(mainWindow, area);
+  HWND menu = OpenTrayMenu(area);
   if (menu == nullptr) {
     return false;
   }
@@ -146,8 +138,8 @@ bool PrintAddress() {
 }
 
 // Opens the page dialog from the menu and types the text into its field.
-HWND OpenPageDialogWith(HWND mainWindow, const std::string& text) {
-  if (!Choose(mainWindow, 'O', "&Otw\xF3rz..")) {
+HWND OpenPageDialogWith(const std::string& text) {
+  if (!Choose('O', "&Otw\xF3rz..")) {
     return nullptr;
   }
   HWND dialog = WaitForWindow(Pid(), kPageClass);
@@ -176,11 +168,10 @@ int RunTour() {
   Say("The icon is in the tray; the main window stays hidden");
 
   RECT menuArea = {};
-  if (OpenTrayMenu(mainWindow, menuArea) == nullptr) {
+  if (OpenTrayMenu(menuArea) == nullptr) {
     return Fail("a click on the tray icon did not open the menu");
   }
-  Say(std::string("Tray menu opened by a click on the ") +
-      (TrayIconWindow() ? "icon" : "icon's callback message"));
+  Say("Tray menu opened by a click on the icon");
   if (!SaveShot("tray-menu.png", menuArea)) {
     return Fail("no screenshot of the tray menu");
   }
@@ -189,7 +180,7 @@ int RunTour() {
     return Fail("the menu did not close on Esc");
   }
 
-  if (!Choose(mainWindow, 'S', "&Szukaj..")) {
+  if (!Choose('S', "&Szukaj..")) {
     return Fail("the menu entry \"Szukaj..\" could not be chosen");
   }
   HWND search = WaitForWindow(Pid(), kSearchClass);
@@ -214,7 +205,7 @@ int RunTour() {
     return Fail("the search dialog did not close after the search");
   }
 
-  HWND page = OpenPageDialogWith(mainWindow, kPageExample);
+  HWND page = OpenPageDialogWith(kPageExample);
   HWND openButton = page ? ChildOf(page, "Button", kOpenButtonText) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not appear or did not take the text");
@@ -231,7 +222,7 @@ int RunTour() {
     return Fail("the page dialog did not close after opening the page");
   }
 
-  page = OpenPageDialogWith(mainWindow, kNotPageExample);
+  page = OpenPageDialogWith(kNotPageExample);
   openButton = page ? ChildOf(page, "Button", kOpenButtonText) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not open again");
@@ -260,7 +251,7 @@ int RunTour() {
   }
   Say("  clicked \"Zamknij\"; the dialog closed");
 
-  if (!Choose(mainWindow, 'I', "&Info..")) {
+  if (!Choose('I', "&Info..")) {
     return Fail("the menu entry \"Info..\" could not be chosen");
   }
   HWND info = WaitForBox();
@@ -281,7 +272,7 @@ int RunTour() {
   }
   Say("  clicked OK");
 
-  if (!Choose(mainWindow, 'Z', "&Zako\xF1" "cz")) {
+  if (!Choose('Z', "&Zako\xF1" "cz")) {
     return Fail("the menu entry " + Quoted("Zako\xF1" "cz") + " could not be chosen");
   }
   const DWORD code = WaitForExit(Program);

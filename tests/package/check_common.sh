@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The start shared by the package checks, sourced with the check's own arguments: one
 # BUILD_DIR, the repository root, a scratch folder removed on exit, and fail(), which reports
 # a failed check under the script's name and counts it, so that one run lists them all.
@@ -6,6 +7,8 @@ if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
   exit 2
 fi
+# The repository root, for the checks that source this file.
+# shellcheck disable=SC2034
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
 scratch=$(mktemp -d)

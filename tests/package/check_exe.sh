@@ -4,6 +4,7 @@
 # Usage: tests/package/check_exe.sh BUILD_DIR
 set -euo pipefail
 
+# shellcheck source=SCRIPTDIR/check_common.sh
 source "$(dirname "$0")/check_common.sh"
 exe=$1/marrowquill.exe
 objdump=i686-w64-mingw32-objdump
@@ -31,24 +32,59 @@ if [ ! -f "$exe" ]; then
 fi
 hex_bytes "$exe" >"$scratch/exe.hex"
 
-# PE32 for i386 with the GUI subsystem.
-description=$(file -b "$exe")
-case $description in
-  "PE32 executable (GUI) Intel 80386"*) ;;
-  *) fail "file says \"$description\", not a PE32 GUI program for Intel 80386" ;;
-esac
+# The headers, read from the bytes themselves: what a tool's wording says of them changes
+# between versions (file 5.46 calls the same exe "PE32 executable for MS Windows 4.00 (GUI),
+# Intel i386").
+[ "$(od -An -c -N 2 "$exe" | tr -d ' ')" = MZ ] || fail "no MZ signature at the start"
 pe=$(read_number 60 4)
+imports=""
 if [ "$(od -An -c -j "$pe" -N 4 "$exe" | tr -d ' ')" != 'PE\0\0' ]; then
   fail "no PE signature at offset $pe"
 else
-  [ "$(read_number $((pe + 4)) 2)" = 332 ] || fail "machine is not i386 (0x14c)"
-  [ "$(read_number $((pe + 24)) 2)" = 267 ] || fail "optional header is not PE32 (0x10b)"
-  [ "$(read_number $((pe + 92)) 2)" = 2 ] || fail "subsystem is not Windows GUI (2)"
+  [ "$(read_number $((pe + 4)) 2)" = 332 ] || fail "machine is $(read_number $((pe + 4)) 2), not i386 (0x14c = 332)"
+  # Characteristics: an executable image (0x0002) for a 32-bit machine (0x0100), not a DLL (0x2000).
+  characteristics=$(read_number $((pe + 22)) 2)
+  [ $((characteristics & 0x0002)) -ne 0 ] || fail "characteristics $(printf 0x%04x "$characteristics") lack the executable image flag 0x0002"
+  [ $((characteristics & 0x0100)) -ne 0 ] || fail "characteristics $(printf 0x%04x "$characteristics") lack the 32-bit machine flag 0x0100"
+  [ $((characteristics & 0x2000)) -eq 0 ] || fail "characteristics $(printf 0x%04x "$characteristics") mark a DLL (0x2000)"
+  optional=$((pe + 24))
+  [ "$(read_number "$optional" 2)" = 267 ] || fail "optional header is not PE32 (0x10b = 267)"
+  [ "$(read_number $((optional + 68)) 2)" = 2 ] || fail "subsystem is $(read_number $((optional + 68)) 2), not Windows GUI (2)"
   # Time stamps: the file header's and the resource directory's must both be 0.
   [ "$(read_number $((pe + 8)) 4)" = 0 ] || fail "TimeDateStamp is $(read_number $((pe + 8)) 4), not 0"
+
+  # The import table's DLL names: the import directory (data directory 1) gives the table's
+  # address in memory; the section headers tell where that address lies in the file.
+  sections=$(read_number $((pe + 6)) 2)
+  section_table=$((optional + $(read_number $((pe + 20)) 2)))
+  file_offset() {
+    local rva=$1 i header start size
+    for ((i = 0; i < sections; i++)); do
+      header=$((section_table + 40 * i))
+      start=$(read_number $((header + 12)) 4)
+      size=$(read_number $((header + 16)) 4)
+      if [ "$rva" -ge "$start" ] && [ "$rva" -lt $((start + size)) ]; then
+        echo $((rva - start + $(read_number $((header + 20)) 4)))
+        return 0
+      fi
+    done
+    return 1
+  }
+  import_rva=$(read_number $((optional + 104)) 4)
+  if [ "$import_rva" = 0 ] || ! descriptor=$(file_offset "$import_rva"); then
+    fail "no import table in a section (import directory at $import_rva)"
+  else
+    # One 20-byte descriptor per DLL, its name's address at byte 12; an empty one ends the table.
+    while name_rva=$(read_number $((descriptor + 12)) 4) && [ "$name_rva" != 0 ]; do
+      if ! name_at=$(file_offset "$name_rva"); then
+        fail "an imported DLL's name at $name_rva lies in no section"
+        break
+      fi
+      imports+="$(dd if="$exe" bs=1 skip="$name_at" count=64 2>/dev/null | tr '\0' '\n' | sed -n 1p | tr '[:upper:]' '[:lower:]') "
+      descriptor=$((descriptor + 20))
+    done
+  fi
 fi
-headers=$($objdump -p "$exe" 2>/dev/null || true)
-grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "objdump does not show the Windows GUI subsystem"
 resource_stamp=$($objdump -s -j .rsrc "$exe" 2>/dev/null | awk '/^Contents of section/ { getline; print $3 }' || true)
 [ "$resource_stamp" = 00000000 ] || fail "resource directory time stamp is $resource_stamp, not 0"
 
@@ -56,8 +92,7 @@ resource_stamp=$($objdump -s -j .rsrc "$exe" 2>/dev/null | awk '/^Contents of se
 # of the compiler's runtime is linked in statically. OLEAUT32 is not among them: the formatter
 # loads it from the system folder on its first variant conversion.
 allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll "
-imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z')
-[ -n "$imports" ] || fail "objdump shows no imported DLLs at all"
+[ -n "$imports" ] || fail "the import table names no DLLs at all"
 for dll in $imports; do
   case $allowed in
     *" $dll "*) ;;
@@ -107,4 +142,4 @@ esac
 exe_holds "$comment" || fail "the exe lacks the Comments text as UTF-16LE converted from Windows-1250"
 
 exit_if_failed "$exe"
-echo "check_exe: $exe passed ($(stat -c %s "$exe") bytes; imports: $(echo $imports))"
+echo "check_exe: $exe passed ($(stat -c %s "$exe") bytes; imports: ${imports% })"

@@ -4,6 +4,7 @@
 # Usage: tests/package/check_package.sh BUILD_DIR
 set -euo pipefail
 
+# shellcheck source=SCRIPTDIR/check_common.sh
 source "$(dirname "$0")/check_common.sh"
 build=$1
 version=$(sed -n 's/^#define MQ_VERSION_TEXT "\(.*\)"$/\1/p' "$root/res/version.h")
@@ -20,7 +21,7 @@ fi
 
 entries=$(unzip -Z1 "$zip" | LC_ALL=C sort)
 if [ "$entries" != "$(printf 'marrowquill.exe\nopis.txt')" ]; then
-  fail "the zip holds [$(echo $entries)], not exactly marrowquill.exe and opis.txt at its root"
+  fail "the zip holds [${entries//$'\n'/ }], not exactly marrowquill.exe and opis.txt at its root"
 fi
 unzip -q "$zip" -d "$scratch/unpacked"
 exe=$scratch/unpacked/marrowquill.exe
