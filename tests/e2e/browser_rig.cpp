@@ -1,6 +1,6 @@
 #include "tests/e2e/browser_rig.h"
 
-#include <algorithm>
+#include "tests/e2e/driver.h"
 
 namespace {
 
@@ -64,16 +64,8 @@ std::vector<std::string> TakeRequestLines() {
 }
 
 std::vector<BrowserEnd> TakeBrowserEnds() {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found = {};
-  HANDLE search = FindFirstFileA((std::string(kRunsFolder) + "*.done").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names =
+      SortedFileNames({(std::string(kRunsFolder) + "*.done").c_str()});
   std::vector<BrowserEnd> ends;
   for (const std::string& name : names) {
     const std::string run = kRunsFolder + name.substr(0, name.size() - 5);

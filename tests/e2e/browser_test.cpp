@@ -33,22 +33,10 @@ class Browser : public ProgramTest {
     TakeBrowserEnds();
   }
 
-  static HWND Control(HWND dialog, size_t index) {
-    const std::vector<HWND> controls = ChildWindows(dialog);
-    return index < controls.size() ? controls[index] : nullptr;
-  }
-
   // Opens the search dialog with the hotkey and waits for the focus in its field.
   HWND OpenSearch() {
     PressHotkey();
-    HWND dialog = WaitForWindow(pid(), kSearchClass);
-    if (dialog != nullptr) {
-      WaitUntil([&] {
-        HWND edit = Control(dialog, kSearchEditIndex);
-        return edit != nullptr && FocusOf(dialog) == edit;
-      });
-    }
-    return dialog;
+    return WaitForDialogFocus(pid(), kSearchClass, kSearchEditIndex);
   }
 
   // Opens the page dialog from the tray menu and waits for the focus in the combo box's field.
@@ -57,7 +45,7 @@ class Browser : public ProgramTest {
     dialog = WaitForWindow(pid(), kPageClass);
     ASSERT_NE(dialog, nullptr) << "the page dialog did not open";
     ASSERT_TRUE(WaitUntil([&] {
-      field = ChildOf(Control(dialog, 1), "Edit");
+      field = ChildOf(ChildAt(dialog, 1), "Edit");
       return field != nullptr && FocusOf(dialog) == field;
     }));
   }
@@ -119,8 +107,8 @@ TEST_F(Browser, SearchedExpressionsReachTheSiteAsABrowserSendsThem) {
     SCOPED_TRACE(Cp1250ToUtf8(row.typed));
     HWND dialog = OpenSearch();
     ASSERT_NE(dialog, nullptr) << "the search dialog did not open";
-    ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, Control(dialog, kSearchEditIndex),
-                                         Control(dialog, kSearchButtonIndex), row.typed,
+    ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, ChildAt(dialog, kSearchEditIndex),
+                                         ChildAt(dialog, kSearchButtonIndex), row.typed,
                                          kExpressionLimit));
     ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(row.requestLine));
   }
@@ -143,7 +131,7 @@ TEST_F(Browser, PageNumbersReachTheSiteAsTyped) {
     HWND field = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenPage(dialog, field));
     ASSERT_NO_FATAL_FAILURE(
-        TypeAndClick(dialog, field, Control(dialog, kPageOpenIndex), row.typed, kPageLimit));
+        TypeAndClick(dialog, field, ChildAt(dialog, kPageOpenIndex), row.typed, kPageLimit));
     ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(row.requestLine));
   }
 }

@@ -152,6 +152,22 @@ std::vector<HWND> ChildWindows(HWND parent) {
   return found;
 }
 
+HWND ChildAt(HWND parent, size_t index) {
+  const std::vector<HWND> children = ChildWindows(parent);
+  return index < children.size() ? children[index] : nullptr;
+}
+
+HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex) {
+  HWND dialog = WaitForWindow(pid, className);
+  if (dialog != nullptr) {
+    WaitUntil([&] {
+      HWND input = ChildAt(dialog, inputIndex);
+      return input != nullptr && FocusOf(dialog) == input;
+    });
+  }
+  return dialog;
+}
+
 HWND ChildOf(HWND parent, const std::string& className, const std::string& text) {
   for (HWND child : ChildWindows(parent)) {
     if (lstrcmpiA(ClassOf(child).c_str(), className.c_str()) == 0 &&
@@ -441,9 +457,9 @@ bool IsBadCapture(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> TakeCaptures() {
+std::vector<std::string> SortedFileNames(std::initializer_list<const char*> patterns) {
   std::vector<std::string> names;
-  for (const char* pattern : {"C:\\mq\\captures\\*.url", "C:\\mq\\captures\\*.bad"}) {
+  for (const char* pattern : patterns) {
     WIN32_FIND_DATAA found = {};
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -453,8 +469,14 @@ std::vector<std::string> TakeCaptures() {
       FindClose(search);
     }
   }
-  // The names start with the capture's tick count: sorted, they are in the order of arrival.
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> TakeCaptures() {
+  // The names start with the capture's tick count: sorted, they are in the order of arrival.
+  const std::vector<std::string> names =
+      SortedFileNames({"C:\\mq\\captures\\*.url", "C:\\mq\\captures\\*.bad"});
   std::vector<std::string> addresses;
   for (const std::string& name : names) {
     const std::string path = "C:\\mq\\captures\\" + name;

@@ -42,6 +42,12 @@ HWND FirstWindowOf(DWORD pid, const std::string& className);
 HWND VisibleWindowOf(DWORD pid, const std::string& className);
 HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs = kDefaultWaitMs);
 std::vector<HWND> ChildWindows(HWND parent);
+// The direct child at that place in creation order, or null.
+HWND ChildAt(HWND parent, size_t index);
+// Waits for the process's dialog of that class and then for the focus in its child at that
+// place: the dialog takes the focus last of all, so the dialog is complete by then. A dialog
+// whose focus never gets there is still returned, for the checks to say what is wrong.
+HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex);
 // A direct child of the class (compared without regard to case) and, if given, the text.
 HWND ChildOf(HWND parent, const std::string& className, const std::string& text = "");
 
@@ -112,6 +118,9 @@ std::string UnixPathOf(const std::string& windowsPath);
 // What stands in place of an address that a browser would not read as given (its command
 // line split into other arguments): this prefix, then what the capture found.
 constexpr char kBadCapturePrefix[] = "capture: NOT THE ADDRESS A BROWSER WOULD READ: ";
+// The names of the files matching each pattern (a folder and a wildcard), sorted as text.
+std::vector<std::string> SortedFileNames(std::initializer_list<const char*> patterns);
+
 // The addresses the shell handed to the browser since the last call, oldest first; a bad
 // one is also printed to stderr.
 std::vector<std::string> TakeCaptures();

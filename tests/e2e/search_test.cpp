@@ -68,34 +68,18 @@ class Search : public ProgramTest {
     return WaitForDialog();
   }
 
-  // The focus moves to the field last of all, so once it is there the dialog is complete;
-  // a dialog that never gets there is still returned, for the checks to say what is wrong.
-  HWND WaitForDialog() {
-    HWND dialog = WaitForWindow(pid(), kSearchClass);
-    if (dialog != nullptr) {
-      WaitUntil([&] {
-        HWND edit = Control(dialog, kEditIndex);
-        return edit != nullptr && FocusOf(dialog) == edit;
-      });
-    }
-    return dialog;
-  }
-
-  static HWND Control(HWND dialog, size_t index) {
-    const std::vector<HWND> controls = ChildWindows(dialog);
-    return index < controls.size() ? controls[index] : nullptr;
-  }
+  HWND WaitForDialog() { return WaitForDialogFocus(pid(), kSearchClass, kEditIndex); }
 
   // Types into the open dialog's field and waits until it shows what it should.
   static bool Type(HWND dialog, const std::string& typed, const std::string& shown) {
     TypeText(typed);
-    HWND edit = Control(dialog, kEditIndex);
+    HWND edit = ChildAt(dialog, kEditIndex);
     return WaitUntil([&] { return TextOf(edit) == shown; });
   }
 
   // Clicks "Szukaj" and waits for the dialog to close.
   static bool ClickSearch(HWND dialog) {
-    ClickCentre(Control(dialog, kSearchButtonIndex));
+    ClickCentre(ChildAt(dialog, kSearchButtonIndex));
     return WaitUntil([&] { return !IsWindow(dialog); });
   }
 
@@ -179,7 +163,7 @@ TEST_F(Search, OpensFromTheMenuAndTheHotkeyLaidOutAsDesigned) {
     SCOPED_TRACE("menu");
     ExpectFreshDialog(byMenu);
   }
-  ASSERT_TRUE(ClickClose(byMenu, Control(byMenu, kCloseButtonIndex)));
+  ASSERT_TRUE(ClickClose(byMenu, ChildAt(byMenu, kCloseButtonIndex)));
   PressHotkey();
   SCOPED_TRACE("hotkey");
   ExpectFreshDialog(WaitForDialog());
@@ -190,7 +174,7 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(Type(dialog, "Ab C", "ab c"));
   // The field draws in UiFont: its characters stand as far apart as that font measures.
-  HWND edit = Control(dialog, kEditIndex);
+  HWND edit = ChildAt(dialog, kEditIndex);
   EXPECT_EQ(EditCharX(edit, 3) - EditCharX(edit, 0), ExtentInUiFont("ab ").cx);
   ASSERT_TRUE(ClickSearch(dialog));
   EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
@@ -252,7 +236,7 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
     } else {
       TypeText(typed);
     }
-    HWND edit = Control(dialog, kEditIndex);
+    HWND edit = ChildAt(dialog, kEditIndex);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(edit) == typed.substr(0, kExpressionLimit); }));
     ASSERT_TRUE(ClickSearch(dialog));
     EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string(row.query)});
@@ -283,13 +267,13 @@ TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   EXPECT_EQ(ProcessWindows(pid(), kSearchClass), std::vector<HWND>{first});
   EXPECT_EQ(RectOf(first).left, 10);
   EXPECT_EQ(RectOf(first).top, 20);
-  EXPECT_EQ(TextOf(Control(first, kEditIndex)), "kot");
+  EXPECT_EQ(TextOf(ChildAt(first, kEditIndex)), "kot");
 
-  ASSERT_TRUE(ClickClose(first, Control(first, kCloseButtonIndex)));
+  ASSERT_TRUE(ClickClose(first, ChildAt(first, kCloseButtonIndex)));
   PressHotkey();
   HWND second = WaitForDialog();
   ExpectFreshDialog(second);
-  EXPECT_EQ(TextOf(Control(second, kEditIndex)), "");
+  EXPECT_EQ(TextOf(ChildAt(second, kEditIndex)), "");
 }
 
 TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
