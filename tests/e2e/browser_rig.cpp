@@ -11,22 +11,6 @@ constexpr char kRunsFolder[] = "C:\\mq\\browser\\";
 // a line is taken only once its newline is there.
 LONGLONG requestLogTaken = 0;
 
-std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return bytes;
-  }
-  char chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
-    bytes.append(chunk, read);
-  }
-  CloseHandle(file);
-  return bytes;
-}
-
 std::string TrimmedLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
     text.pop_back();
@@ -38,22 +22,7 @@ std::string TrimmedLine(std::string text) {
 
 std::vector<std::string> TakeRequestLines() {
   std::vector<std::string> lines;
-  HANDLE file = CreateFileA(kRequestLog, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return lines;
-  }
-  LARGE_INTEGER from = {};
-  from.QuadPart = requestLogTaken;
-  std::string unread;
-  if (SetFilePointerEx(file, from, nullptr, FILE_BEGIN)) {
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
-      unread.append(chunk, read);
-    }
-  }
-  CloseHandle(file);
+  const std::string unread = FileBytes(kRequestLog, requestLogTaken);
   size_t start = 0;
   for (size_t end = unread.find('\n'); end != std::string::npos; end = unread.find('\n', start)) {
     lines.push_back(unread.substr(start, end - start));
@@ -70,9 +39,9 @@ std::vector<BrowserEnd> TakeBrowserEnds() {
   for (const std::string& name : names) {
     const std::string run = kRunsFolder + name.substr(0, name.size() - 5);
     BrowserEnd end;
-    end.status = TrimmedLine(ReadWholeFile(run + ".done"));
-    end.page = ReadWholeFile(run + ".dom");
-    end.log = ReadWholeFile(run + ".err");
+    end.status = TrimmedLine(FileBytes(run + ".done"));
+    end.page = FileBytes(run + ".dom");
+    end.log = FileBytes(run + ".err");
     DeleteFileA((run + ".done").c_str());
     DeleteFileA((run + ".dom").c_str());
     DeleteFileA((run + ".err").c_str());

@@ -457,6 +457,26 @@ bool IsBadCapture(const std::string& name) {
 
 }  // namespace
 
+std::string FileBytes(const std::string& path, LONGLONG from) {
+  std::string bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return bytes;
+  }
+  LARGE_INTEGER offset = {};
+  offset.QuadPart = from;
+  if (SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) {
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
+      bytes.append(chunk, read);
+    }
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
 std::vector<std::string> SortedFileNames(std::initializer_list<const char*> patterns) {
   std::vector<std::string> names;
   for (const char* pattern : patterns) {
@@ -480,16 +500,7 @@ std::vector<std::string> TakeCaptures() {
   std::vector<std::string> addresses;
   for (const std::string& name : names) {
     const std::string path = "C:\\mq\\captures\\" + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string address;
-    if (file != INVALID_HANDLE_VALUE) {
-      char chunk[4096];
-      DWORD read = 0;
-      while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
-        address.append(chunk, read);
-      }
-      CloseHandle(file);
-    }
+    std::string address = FileBytes(path);
     DeleteFileA(path.c_str());
     if (IsBadCapture(name)) {
       // Never equal to an address, so whatever the test expects fails, and says why.

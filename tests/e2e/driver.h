@@ -118,6 +118,9 @@ std::string UnixPathOf(const std::string& windowsPath);
 // What stands in place of an address that a browser would not read as given (its command
 // line split into other arguments): this prefix, then what the capture found.
 constexpr char kBadCapturePrefix[] = "capture: NOT THE ADDRESS A BROWSER WOULD READ: ";
+// The bytes of a file from the offset on, "" if it cannot be read. Another process may be
+// writing it meanwhile.
+std::string FileBytes(const std::string& path, LONGLONG from = 0);
 // The names of the files matching each pattern (a folder and a wildcard), sorted as text.
 std::vector<std::string> SortedFileNames(std::initializer_list<const char*> patterns);
 
