@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Shared machinery for running Marrowquill under Wine on a private X server.
-# Sourced by scripts/run, scripts/wine-exec, the end-to-end runner and the benchmarks.
+# Sourced by scripts/run, scripts/test, scripts/wine-exec, the end-to-end runners, the browser
+# launcher and the benchmarks.
 # Everything started here is recorded and ended by rig_stop, which callers put in an EXIT trap.
 
 # The repository root, for the scripts that source this file.
@@ -101,15 +102,33 @@ rig_start_xvfb() {
   export DISPLAY=":$n"
 }
 
-# Configures the win32 preset in the given folder once, then builds it (further arguments go to
-# the build, e.g. --target).
+# Configures the win32 preset in the given folder, then builds it. Cache settings (-DNAME=VALUE)
+# right after the folder go to the configure, which then runs every time, so that a folder made
+# before a setting existed gets it too; without them the folder is configured once. Further
+# arguments go to the build, e.g. --target.
 rig_build_win32() {
-  local dir=$1
+  local dir=$1 settings=()
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake --preset win32 -B "$dir" >/dev/null || return 1
+  while [ $# -gt 0 ] && [[ $1 == -D* ]]; do
+    settings+=("$1")
+    shift
+  done
+  if [ ! -f "$dir/build.ninja" ] || [ ${#settings[@]} -gt 0 ]; then
+    cmake --preset win32 -B "$dir" "${settings[@]}" >/dev/null || return 1
   fi
   cmake --build "$dir" "$@"
+}
+
+# Ends, by id, every process whose command line names something inside the folder $1: a
+# browser's helpers all carry its profile's path. The pattern comes from a file, so that
+# grep's own command line does not match it.
+rig_end_processes_naming() {
+  local entry pid
+  while read -r entry; do
+    pid=${entry#/proc/}
+    pid=${pid%/cmdline}
+    kill -KILL "$pid" 2>/dev/null || true
+  done < <(grep -laFf <(printf '%s\n' "$1/") /proc/[0-9]*/cmdline 2>/dev/null)
 }
 
 rig_stop() {
