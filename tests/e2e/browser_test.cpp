@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr size_t kExpressionLimit = 30;
-constexpr size_t kSearchEditIndex = 2;
-constexpr size_t kSearchButtonIndex = 3;
-constexpr size_t kPageOpenIndex = 2;
-constexpr size_t kPageLimit = 6;
 // The site's answer, as the browser must have read it.
 constexpr char kServedMark[] = "id=\"served\"";
 
@@ -45,7 +40,7 @@ class Browser : public ProgramTest {
     dialog = WaitForWindow(pid(), kPageClass);
     ASSERT_NE(dialog, nullptr) << "the page dialog did not open";
     ASSERT_TRUE(WaitUntil([&] {
-      field = ChildOf(ChildAt(dialog, 1), "Edit");
+      field = ChildOf(ChildAt(dialog, kPageComboIndex), "Edit");
       return field != nullptr && FocusOf(dialog) == field;
     }));
   }
@@ -131,7 +126,7 @@ TEST_F(Browser, PageNumbersReachTheSiteAsTyped) {
     HWND field = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenPage(dialog, field));
     ASSERT_NO_FATAL_FAILURE(
-        TypeAndClick(dialog, field, ChildAt(dialog, kPageOpenIndex), row.typed, kPageLimit));
+        TypeAndClick(dialog, field, ChildAt(dialog, kPageOpenIndex), row.typed, kPageTextLimit));
     ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(row.requestLine));
   }
 }

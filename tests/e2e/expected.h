@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "site_address.h"
 
 // The main window's WM_COMMAND identifiers, as the tray menu sends them.
@@ -52,6 +54,16 @@ constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1"
 // it are the program's own and written out here.
 constexpr char kPagePrefix[] = MQ_SITE_BASE_ADDRESS "/kk.php/s,";
 constexpr char kSearchPrefix[] = MQ_SITE_BASE_ADDRESS "/find.php?q=";
+
+// The dialogs' controls by their place in the order the program creates them, and the most
+// characters each input field takes.
+constexpr size_t kSearchEditIndex = 2;
+constexpr size_t kSearchButtonIndex = 3;
+constexpr size_t kSearchCloseIndex = 4;
+constexpr int kExpressionLimit = 30;
+constexpr size_t kPageComboIndex = 1;
+constexpr size_t kPageOpenIndex = 2;
+constexpr int kPageTextLimit = 6;
 
 // The page dialog's combo box as the program makes it: a simple combo box (CBS_SIMPLE) with
 // an edit field that scrolls sideways and a vertical scroll bar, in a sunken client edge.

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kDialogWidth = 350;
 constexpr int kDialogHeight = 80;
-constexpr int kExpressionLimit = 30;
-constexpr size_t kEditIndex = 2;
-constexpr size_t kSearchButtonIndex = 3;
-constexpr size_t kCloseButtonIndex = 4;
 // Long enough for the shell to have started the browser, had there been an address.
 constexpr DWORD kQuietMs = 700;
 
@@ -68,12 +64,12 @@ class Search : public ProgramTest {
     return WaitForDialog();
   }
 
-  HWND WaitForDialog() { return WaitForDialogFocus(pid(), kSearchClass, kEditIndex); }
+  HWND WaitForDialog() { return WaitForDialogFocus(pid(), kSearchClass, kSearchEditIndex); }
 
   // Types into the open dialog's field and waits until it shows what it should.
   static bool Type(HWND dialog, const std::string& typed, const std::string& shown) {
     TypeText(typed);
-    HWND edit = ChildAt(dialog, kEditIndex);
+    HWND edit = ChildAt(dialog, kSearchEditIndex);
     return WaitUntil([&] { return TextOf(edit) == shown; });
   }
 
@@ -148,7 +144,7 @@ class Search : public ProgramTest {
       EXPECT_EQ(ExStyleOf(control), row.extendedStyle) << std::hex << ExStyleOf(control);
       EXPECT_EQ(GetDlgCtrlID(control), 0);
     }
-    HWND edit = controls[kEditIndex];
+    HWND edit = controls[kSearchEditIndex];
     EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), kExpressionLimit);
     EXPECT_EQ(FocusOf(dialog), edit);
   }
@@ -163,7 +159,7 @@ TEST_F(Search, OpensFromTheMenuAndTheHotkeyLaidOutAsDesigned) {
     SCOPED_TRACE("menu");
     ExpectFreshDialog(byMenu);
   }
-  ASSERT_TRUE(ClickClose(byMenu, ChildAt(byMenu, kCloseButtonIndex)));
+  ASSERT_TRUE(ClickClose(byMenu, ChildAt(byMenu, kSearchCloseIndex)));
   PressHotkey();
   SCOPED_TRACE("hotkey");
   ExpectFreshDialog(WaitForDialog());
@@ -174,7 +170,7 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(Type(dialog, "Ab C", "ab c"));
   // The field draws in UiFont: its characters stand as far apart as that font measures.
-  HWND edit = ChildAt(dialog, kEditIndex);
+  HWND edit = ChildAt(dialog, kSearchEditIndex);
   EXPECT_EQ(EditCharX(edit, 3) - EditCharX(edit, 0), ExtentInUiFont("ab ").cx);
   ASSERT_TRUE(ClickSearch(dialog));
   EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
@@ -236,7 +232,7 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
     } else {
       TypeText(typed);
     }
-    HWND edit = ChildAt(dialog, kEditIndex);
+    HWND edit = ChildAt(dialog, kSearchEditIndex);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(edit) == typed.substr(0, kExpressionLimit); }));
     ASSERT_TRUE(ClickSearch(dialog));
     EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string(row.query)});
@@ -267,13 +263,13 @@ TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   EXPECT_EQ(ProcessWindows(pid(), kSearchClass), std::vector<HWND>{first});
   EXPECT_EQ(RectOf(first).left, 10);
   EXPECT_EQ(RectOf(first).top, 20);
-  EXPECT_EQ(TextOf(ChildAt(first, kEditIndex)), "kot");
+  EXPECT_EQ(TextOf(ChildAt(first, kSearchEditIndex)), "kot");
 
-  ASSERT_TRUE(ClickClose(first, ChildAt(first, kCloseButtonIndex)));
+  ASSERT_TRUE(ClickClose(first, ChildAt(first, kSearchCloseIndex)));
   PressHotkey();
   HWND second = WaitForDialog();
   ExpectFreshDialog(second);
-  EXPECT_EQ(TextOf(ChildAt(second, kEditIndex)), "");
+  EXPECT_EQ(TextOf(ChildAt(second, kSearchEditIndex)), "");
 }
 
 TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
