@@ -1,12 +1,16 @@
-// What the tests expect of marrowquill.exe from outside: its commands, window classes,
-// titles, texts and addresses, as Windows-1250 bytes. They are written out here rather than
-// taken from the program's own headers on purpose: a typo in the program then shows as a
-// failing test instead of being repeated by it.
+// What the tests expect of marrowquill.exe from outside: its commands, window classes, the texts
+// the user reads and the addresses. They are written out here rather than taken from the
+// program's own headers on purpose: a typo in the program then shows as a failing test instead
+// of being repeated by it. The texts are written readable as wide text and compared with what
+// the platform shows, in Unicode, so a wrong byte in the program fails them whatever bytes this
+// file holds; only the addresses, which reach the browser as the program's ANSI bytes, are
+// compared as bytes.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 #include "site_address.h"
 
@@ -22,32 +26,53 @@ constexpr UINT kTrayIconUid = 1;
 
 // Window classes; the program's name is also the main window's title and the boxes' caption.
 constexpr char kMainClass[] = "Marrowquill";
-constexpr char kProgramName[] = "Marrowquill";
+constexpr wchar_t kProgramName[] = L"Marrowquill";
 constexpr char kSearchClass[] = "myFindSite";
 constexpr char kPageClass[] = "myOpenSite";
 // The name of the file mapping that keeps a second copy from running.
 constexpr char kGuardName[] = "Marrowquill";
 
-constexpr char kSearchTitle[] = "Wyszukiwanie wyra\xBF" "enia na stronach";
-constexpr char kPageTitle[] = "Wpisz numer strony";
+constexpr wchar_t kSearchTitle[] = L"Wyszukiwanie wyrażenia na stronach";
+constexpr wchar_t kPageTitle[] = L"Wpisz numer strony";
+constexpr wchar_t kSearchPrompt[] = L"Wyszukaj wyrażenie :";
+constexpr wchar_t kSearchHint[] =
+    L"* oznacza dowolny ciąg, ? - dowolny znak; wielkość liter bez znaczenia";
+constexpr wchar_t kPageLabel[] = L"Otwórz stronę numer :";
 
 // Button captions of the dialogs.
+constexpr wchar_t kSearchButtonLabel[] = L"Szukaj";
+constexpr wchar_t kOpenButtonLabel[] = L"Otwórz";
+constexpr wchar_t kCloseButtonLabel[] = L"Zamknij";
+// The same in the program's code page, for finding a button by its ANSI text (the tour and the
+// benchmark do).
 constexpr char kSearchButtonText[] = "Szukaj";
-constexpr char kOpenButtonText[] = "Otw\xF3rz";
 constexpr char kCloseButtonText[] = "Zamknij";
+inline const std::string kOpenButtonText = [] {
+  char bytes[16] = {};
+  const int n = WideCharToMultiByte(1250, 0, kOpenButtonLabel, -1, bytes, sizeof bytes, nullptr,
+                                    nullptr);
+  return std::string(bytes, n > 0 ? static_cast<size_t>(n - 1) : 0);
+}();
 
-// The Info box's message, under the program's name.
-constexpr char kInfoText[] =
-    "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
-    "Przeczytaj plik opis.txt w katalogu programu.";
+// The tray menu's entries, in order, with the access keys after the ampersands.
+constexpr const wchar_t* kMenuEntries[] = {L"&Szukaj..", L"&Otwórz..", L"&Info..", L"&Zakończ"};
+
+// The Info box's message, under the program's name, with the information icon.
+constexpr wchar_t kInfoText[] =
+    L"Ten dziwny program stworzył Tadrewin dla serwisu Varnagora\r\n"
+    L"Przeczytaj plik opis.txt w katalogu programu.";
+constexpr UINT kInfoIcon = MB_ICONINFORMATION;
 // The page dialog's notice for a text that is not a page number.
-constexpr char kNotPageNumber[] = "Musisz poda\xE6 numer strony";
+constexpr wchar_t kNotPageNumber[] = L"Musisz podać numer strony";
+constexpr UINT kNoticeIcon = MB_ICONINFORMATION;
 
-// The fatal errors, each in a box with this caption before the program ends with code 1.
-constexpr char kErrorCaption[] = "Marrowquill error";
-constexpr char kHotkeyFailed[] = "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu klawiaturowego";
-constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
-constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
+// The fatal errors, each in a box with this caption and the exclamation mark before the
+// program ends with code 1.
+constexpr wchar_t kErrorCaption[] = L"Marrowquill error";
+constexpr UINT kErrorIcon = MB_ICONWARNING;
+constexpr wchar_t kHotkeyFailed[] = L"Nie udało się zarejestrować skrótu klawiaturowego";
+constexpr wchar_t kAddFailed[] = L"Błąd dodawania ikony do paska zadań";
+constexpr wchar_t kRemoveFailed[] = L"Błąd usuwania ikony z paska zadań";
 
 // The addresses the browser is given: the page's text or the encoded query follows. The site's
 // base address is the one this build was configured with (SiteBaseAddress); the paths after

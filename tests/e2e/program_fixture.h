@@ -5,6 +5,51 @@
 
 #include "tests/e2e/driver.h"
 
+// Waits for a visible message box of the process with its button; null if none came.
+inline HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs) {
+  HWND box = nullptr;
+  ok = nullptr;
+  WaitTightly(
+      [&] {
+        box = VisibleWindowOf(pid, kMessageBoxClass);
+        ok = box == nullptr ? nullptr : BoxButton(box);
+        return ok != nullptr;
+      },
+      waitMs);
+  return ok == nullptr ? nullptr : box;
+}
+
+// A box as the user sees it: its caption and text in Unicode, its icon compared with that of a
+// box of the type the driver shows itself, and its owner.
+inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UINT iconType,
+                      HWND owner) {
+  ASSERT_NE(box, nullptr) << "no box";
+  const ShownBox shown = ReadShownBox(box);
+  EXPECT_EQ(shown.caption, caption);
+  EXPECT_EQ(shown.text, text);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), owner) << "the box's owner";
+  const std::vector<DWORD> icon = BoxIconPixels(box);
+  ASSERT_FALSE(icon.empty()) << "the box shows no icon";
+  struct IconType {
+    UINT type;
+    const char* name;
+  };
+  const IconType types[] = {{MB_ICONWARNING, "exclamation mark"},
+                            {MB_ICONINFORMATION, "information"},
+                            {MB_ICONERROR, "stop sign"}};
+  const std::vector<DWORD>& expected = ReferenceIconPixels(iconType);
+  for (const IconType& other : types) {
+    const std::vector<DWORD>& reference = ReferenceIconPixels(other.type);
+    if (other.type == iconType) {
+      EXPECT_FALSE(reference.empty()) << "the driver's own box showed no icon";
+      continue;
+    }
+    EXPECT_FALSE(reference == expected) << "the icons cannot be told apart from the screen";
+    EXPECT_FALSE(icon == reference) << "the box shows the " << other.name << " icon";
+  }
+  EXPECT_TRUE(icon == expected) << "the box's icon is not the one of its type";
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {

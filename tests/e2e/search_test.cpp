@@ -19,7 +19,7 @@ constexpr DWORD kQuietMs = 700;
 // One control of the dialog, in the order of creation. A label's size is its text's extent.
 struct ControlRow {
   const char* className;
-  const char* text;
+  const wchar_t* text;
   bool label;
   int x, y, width, height;
   LONG style;
@@ -27,18 +27,17 @@ struct ControlRow {
 };
 
 const ControlRow kControls[] = {
-    {"Static", "Wyszukaj wyra\xBF" "enie :", true, 2, 14, 0, 0, 0x5000000B, 0},
-    {"Static", "* oznacza dowolny ci\xB9g, ? - dowolny znak; wielko\x9C\xE6 liter bez znaczenia",
-     true, 3, 38, 0, 0, 0x5000000B, 0},
-    {"Edit", "", false, 110, 10, 80, 21, 0x50000090, WS_EX_CLIENTEDGE},
-    {"Button", kSearchButtonText, false, 195, 9, 70, 24, 0x50000301, 0},
-    {"Button", kCloseButtonText, false, 270, 9, 70, 24, 0x50000300, 0},
+    {"Static", kSearchPrompt, true, 2, 14, 0, 0, 0x5000000B, 0},
+    {"Static", kSearchHint, true, 3, 38, 0, 0, 0x5000000B, 0},
+    {"Edit", L"", false, 110, 10, 80, 21, 0x50000090, WS_EX_CLIENTEDGE},
+    {"Button", kSearchButtonLabel, false, 195, 9, 70, 24, 0x50000301, 0},
+    {"Button", kCloseButtonLabel, false, 270, 9, 70, 24, 0x50000300, 0},
 };
 
-SIZE ExtentInSystemFont(const std::string& text) {
+SIZE ExtentInSystemFont(const std::wstring& text) {
   HDC dc = GetDC(nullptr);
   SIZE size = {};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
   ReleaseDC(nullptr, dc);
   return size;
 }
@@ -47,9 +46,9 @@ int EditCharX(HWND edit, int index) {
   return static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0)));
 }
 
-HWND ChildWithText(HWND parent, const std::string& text) {
+HWND ChildWithText(HWND parent, const std::wstring& text) {
   for (HWND child : ChildWindows(parent)) {
-    if (TextOf(child) == text) {
+    if (ShownText(child) == text) {
       return child;
     }
   }
@@ -111,7 +110,7 @@ class Search : public ProgramTest {
   // A dialog just opened: its window, its controls in order and the focus in the field.
   void ExpectFreshDialog(HWND dialog) {
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(TextOf(dialog), kSearchTitle);
+    EXPECT_EQ(ShownText(dialog), kSearchTitle);
     const RECT outer = RectOf(dialog);
     // A freshly opened dialog is centred in the work area.
     const POINT corner = CentredCorner(kDialogWidth, kDialogHeight);
@@ -124,10 +123,10 @@ class Search : public ProgramTest {
     ASSERT_EQ(controls.size(), std::size(kControls));
     for (size_t i = 0; i < controls.size(); ++i) {
       const ControlRow& row = kControls[i];
-      SCOPED_TRACE(row.text);
+      SCOPED_TRACE(testing::Message() << row.text);
       HWND control = controls[i];
       EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), row.className), 0) << ClassOf(control);
-      EXPECT_EQ(TextOf(control), row.text);
+      EXPECT_EQ(ShownText(control), row.text);
       int width = row.width;
       int height = row.height;
       if (row.label) {
@@ -283,9 +282,9 @@ TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
     ASSERT_TRUE(WaitUntil([&] { return RectOf(page).top == 10; }));
     HWND first = searchFirst ? search : page;
     HWND second = searchFirst ? page : search;
-    ASSERT_TRUE(ClickClose(first, ChildWithText(first, kCloseButtonText)));
+    ASSERT_TRUE(ClickClose(first, ChildWithText(first, kCloseButtonLabel)));
     EXPECT_TRUE(IsWindowVisible(second));
-    ASSERT_TRUE(ClickClose(second, ChildWithText(second, kCloseButtonText)));
+    ASSERT_TRUE(ClickClose(second, ChildWithText(second, kCloseButtonLabel)));
     EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(IconPresent(main));
   }
