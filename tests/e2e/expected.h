@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <string>
 
 #include "site_address.h"
 
@@ -43,16 +42,11 @@ constexpr wchar_t kPageLabel[] = L"Otwórz stronę numer :";
 constexpr wchar_t kSearchButtonLabel[] = L"Szukaj";
 constexpr wchar_t kOpenButtonLabel[] = L"Otwórz";
 constexpr wchar_t kCloseButtonLabel[] = L"Zamknij";
-// The same in the program's code page, for finding a button by its ANSI text (the tour and the
-// benchmark do).
+// The same as the program's ANSI bytes, for finding a button by its text (the tour and the
+// benchmark do); what a button shows is checked with the wide texts above.
 constexpr char kSearchButtonText[] = "Szukaj";
+constexpr char kOpenButtonText[] = "Otw\xF3rz";
 constexpr char kCloseButtonText[] = "Zamknij";
-inline const std::string kOpenButtonText = [] {
-  char bytes[16] = {};
-  const int n = WideCharToMultiByte(1250, 0, kOpenButtonLabel, -1, bytes, sizeof bytes, nullptr,
-                                    nullptr);
-  return std::string(bytes, n > 0 ? static_cast<size_t>(n - 1) : 0);
-}();
 
 // The tray menu's entries, in order, with the access keys after the ampersands.
 constexpr const wchar_t* kMenuEntries[] = {L"&Szukaj..", L"&Otwórz..", L"&Info..", L"&Zakończ"};
@@ -110,4 +104,7 @@ constexpr int kSimpleComboListScrollsFrom = 2;
 constexpr bool kEditKeepsTypedTab = false;
 // ES_LOWERCASE lowers not only typed text but also a text set with WM_SETTEXT.
 constexpr bool kLowercaseEditLowersSetText = true;
+// Another process's menu cannot be read: the handle that MN_GETHMENU gives is not valid there
+// (ERROR_INVALID_MENU_HANDLE), so the menu's entries are compared as drawn.
+constexpr bool kMenusReadableFromAnotherProcess = false;
 }  // namespace WineQuirks

@@ -22,12 +22,12 @@ inline HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs) {
 // A box as the user sees it: its caption and text in Unicode, its icon compared with that of a
 // box of the type the driver shows itself, and its owner.
 inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UINT iconType,
-                      HWND owner) {
+                      const void* owner) {
   ASSERT_NE(box, nullptr) << "no box";
   const ShownBox shown = ReadShownBox(box);
   EXPECT_EQ(shown.caption, caption);
   EXPECT_EQ(shown.text, text);
-  EXPECT_EQ(GetWindow(box, GW_OWNER), owner) << "the box's owner";
+  EXPECT_EQ(static_cast<const void*>(GetWindow(box, GW_OWNER)), owner) << "the box's owner";
   const std::vector<DWORD> icon = BoxIconPixels(box);
   ASSERT_FALSE(icon.empty()) << "the box shows no icon";
   struct IconType {

@@ -111,6 +111,15 @@ void ExpectMenuLikeTheDriversOwn(HWND menu, POINT anchor) {
   const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
   const RECT shown = RectOf(menu);
   const std::vector<DWORD> pixels = ScreenPixels(shown);
+  if (WineQuirks::kMenusReadableFromAnotherProcess) {
+    const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+    ASSERT_EQ(GetMenuItemCount(handle), static_cast<int>(entries.size()));
+    for (UINT i = 0; i < entries.size(); ++i) {
+      wchar_t text[64] = {};
+      GetMenuStringW(handle, i, text, 64, MF_BYPOSITION);
+      EXPECT_EQ(std::wstring(text), entries[i]);
+    }
+  }
   TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }));
   const TrackedMenu own = TrackOwnMenu(entries, anchor, TPM_RIGHTALIGN | TPM_TOPALIGN);
