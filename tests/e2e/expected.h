@@ -80,22 +80,45 @@ constexpr size_t kSearchEditIndex = 2;
 constexpr size_t kSearchButtonIndex = 3;
 constexpr size_t kSearchCloseIndex = 4;
 constexpr int kExpressionLimit = 30;
+constexpr size_t kPageLabelIndex = 0;
 constexpr size_t kPageComboIndex = 1;
 constexpr size_t kPageOpenIndex = 2;
+constexpr size_t kPageCloseIndex = 3;
 constexpr int kPageTextLimit = 6;
 
-// The page dialog's combo box as the program makes it: a simple combo box (CBS_SIMPLE) with
-// an edit field that scrolls sideways and a vertical scroll bar, in a sunken client edge.
-constexpr LONG kPageComboStyle = 0x50200341;
+// The dialogs' outer size.
+constexpr int kDialogWidth = 350;
+constexpr int kSearchDialogHeight = 80;
+constexpr int kPageDialogHeight = 62;
+
+// A dialog as its menu command opens it, with the places of its two buttons.
+struct DialogKind {
+  WORD command;
+  const char* className;
+  size_t actionIndex;
+  size_t closeIndex;
+};
+constexpr DialogKind kSearchDialog = {kCommandSearch, kSearchClass, kSearchButtonIndex,
+                                      kSearchCloseIndex};
+constexpr DialogKind kPageDialog = {kCommandPage, kPageClass, kPageOpenIndex, kPageCloseIndex};
+
+// The controls' styles as the program makes them.
+constexpr LONG kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;
+constexpr LONG kSearchEditStyle = WS_CHILD | WS_VISIBLE | ES_LOWERCASE | ES_AUTOHSCROLL;
+// A simple combo box (its list always shown in its own rectangle), sorted, with an edit field
+// that scrolls sideways and a vertical scroll bar, in a sunken client edge.
+constexpr LONG kPageComboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_SORT |
+                                 CBS_AUTOHSCROLL | CBS_SIMPLE;
 constexpr LONG kPageComboExStyle = WS_EX_CLIENTEDGE;
+constexpr LONG kActionButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
+constexpr LONG kCloseButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_PUSHBUTTON;
 
 // What Wine makes of what the program gives it, where that differs from what was given. The
 // tests expect these only through the names below, so a Wine that behaves otherwise shows up
 // here and nowhere else.
 namespace WineQuirks {
 // A simple combo box keeps neither WS_VSCROLL nor WS_EX_CLIENTEDGE for itself, whatever it is
-// made with: it reports the style without WS_VSCROLL (0x50000341 for the page dialog's) and
-// the extended style 0. The scroll bar goes to the combo box's list, which shows WS_VSCROLL
+// made with: it reports the style without WS_VSCROLL and the extended style 0. The scroll bar goes to the combo box's list, which shows WS_VSCROLL
 // once it holds this many entries; a combo box made without WS_VSCROLL never shows it there.
 constexpr LONG kSimpleComboDropsStyle = WS_VSCROLL;
 constexpr LONG kSimpleComboDropsExStyle = WS_EX_CLIENTEDGE;
@@ -108,3 +131,32 @@ constexpr bool kLowercaseEditLowersSetText = true;
 // (ERROR_INVALID_MENU_HANDLE), so the menu's entries are compared as drawn.
 constexpr bool kMenusReadableFromAnotherProcess = false;
 }  // namespace WineQuirks
+
+// One control of a dialog as the platform reports it: its class, its text, its place in the
+// dialog's client area and its styles. A label is as large as its text in the program's font
+// with two borders' margin on each side, so its row gives no size.
+struct ControlRow {
+  const char* className;
+  const wchar_t* text;
+  bool label;
+  int x, y, width, height;
+  LONG style;
+  LONG extendedStyle;
+};
+
+// The dialogs' controls in the order the program creates them.
+constexpr ControlRow kSearchControls[] = {
+    {"Static", kSearchPrompt, true, 2, 14, 0, 0, kLabelStyle, 0},
+    {"Static", kSearchHint, true, 3, 38, 0, 0, kLabelStyle, 0},
+    {"Edit", L"", false, 110, 10, 80, 21, kSearchEditStyle, WS_EX_CLIENTEDGE},
+    {"Button", kSearchButtonLabel, false, 195, 9, 70, 24, kActionButtonStyle, 0},
+    {"Button", kCloseButtonLabel, false, 270, 9, 70, 24, kCloseButtonStyle, 0},
+};
+constexpr ControlRow kPageControls[] = {
+    {"Static", kPageLabel, true, 3, 14, 0, 0, kLabelStyle, 0},
+    {"ComboBox", L"", false, 110, 10, 80, 21,
+     kPageComboStyle & ~WineQuirks::kSimpleComboDropsStyle,
+     kPageComboExStyle & ~WineQuirks::kSimpleComboDropsExStyle},
+    {"Button", kOpenButtonLabel, false, 195, 9, 70, 24, kActionButtonStyle, 0},
+    {"Button", kCloseButtonLabel, false, 270, 9, 70, 24, kCloseButtonStyle, 0},
+};

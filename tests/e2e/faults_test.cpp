@@ -3,33 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/query_expectations.h"
 
 namespace {
 
 constexpr int kCopies = 5;
-
-// The query as the site expects it, written here independently of the program: the
-// twelve escaped values, the double quote and the backslash as "%XX", the space as "+", all
-// else as is.
-std::string Encoded(const std::string& text) {
-  const std::string escaped = "\t\n\r\"#%&*+<=>?\\";
-  std::string out;
-  for (char c : text) {
-    if (escaped.find(c) != std::string::npos) {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
-      out += code;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string Hex(const std::string& text) {
   std::string out;
@@ -43,19 +25,6 @@ std::string Hex(const std::string& text) {
 
 class Faults : public ProgramTest {
  protected:
-  // Opens a dialog by its menu command and waits for its action button.
-  HWND OpenDialog(WORD command, const char* className, const wchar_t* actionText, HWND& action) {
-    PostMessageA(main, WM_COMMAND, command, 0);
-    HWND dialog = nullptr;
-    action = nullptr;
-    WaitTightly([&] {
-      dialog = VisibleWindowOf(pid(), className);
-      action = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", actionText);
-      return action != nullptr && ChildOf(dialog, "Button", kCloseButtonLabel) != nullptr;
-    });
-    return action == nullptr ? nullptr : dialog;
-  }
-
   bool StillRunning() { return WaitForExit(program, 0) == STILL_ACTIVE; }
 };
 
@@ -118,39 +87,50 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
     if (program.info.hProcess == nullptr) {
       ASSERT_NO_FATAL_FAILURE(Start());
     }
-    HWND action = nullptr;
+    // Every window the row opens ends with the process.
+    std::vector<HWND> opened;
+    const auto open = [&](const DialogKind& kind) {
+      const OpenedDialog dialog = OpenByCommand(kind);
+      opened.push_back(dialog.window);
+      return dialog;
+    };
     switch (row.open) {
       case OpenWhenExiting::SearchDialog:
-        ASSERT_NE(OpenDialog(kCommandSearch, kSearchClass, kSearchButtonLabel, action), nullptr);
+        ASSERT_NE(open(kSearchDialog).window, nullptr);
         break;
       case OpenWhenExiting::PageDialog:
-        ASSERT_NE(OpenDialog(kCommandPage, kPageClass, kOpenButtonLabel, action), nullptr);
+        ASSERT_NE(open(kPageDialog).window, nullptr);
         break;
       case OpenWhenExiting::BothDialogs:
-        ASSERT_NE(OpenDialog(kCommandSearch, kSearchClass, kSearchButtonLabel, action), nullptr);
-        ASSERT_NE(OpenDialog(kCommandPage, kPageClass, kOpenButtonLabel, action), nullptr);
+        ASSERT_NE(open(kSearchDialog).window, nullptr);
+        ASSERT_NE(open(kPageDialog).window, nullptr);
         break;
       case OpenWhenExiting::NoticeBox: {
-        HWND dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonLabel, action);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) != nullptr; }));
+        const OpenedDialog dialog = open(kPageDialog);
+        ASSERT_NE(dialog.window, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog.window) != nullptr; }));
         TypeText("0");
-        ClickCentre(action);
+        ClickCentre(dialog.action);
         HWND ok = nullptr;
         HWND box = WaitForBox(pid(), ok);
         ASSERT_NE(box, nullptr) << "no notice for 0";
         ASSERT_EQ(ReadShownBox(box).text, kNotPageNumber);
+        opened.push_back(box);
         break;
       }
       case OpenWhenExiting::InfoBox: {
         PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
         HWND ok = nullptr;
-        ASSERT_NE(WaitForBox(pid(), ok), nullptr);
+        opened.push_back(WaitForBox(pid(), ok));
+        ASSERT_NE(opened.back(), nullptr);
         break;
       }
     }
     EXPECT_EQ(ExitProgram(), 0u);
     EXPECT_FALSE(IconPresent(main));
+    for (HWND window : opened) {
+      EXPECT_FALSE(IsWindow(window));
+    }
     StopProgram(program);
   }
 }
@@ -161,8 +141,8 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
-    HWND search = nullptr;
-    HWND dialog = OpenDialog(kCommandSearch, kSearchClass, kSearchButtonLabel, search);
+    const OpenedDialog opened = OpenByCommand(kSearchDialog);
+    HWND dialog = opened.window;
     ASSERT_NE(dialog, nullptr);
     HWND edit = ChildOf(dialog, "Edit");
     ASSERT_NE(edit, nullptr);
@@ -173,11 +153,11 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
       CharLowerBuffA(&shown[0], 1);
     }
     EXPECT_EQ(field, shown) << "field holds " << Hex(field);
-    PressButton(search);
+    PressButton(opened.action);
     ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << Hex(field);
-    EXPECT_EQ(address, kSearchPrefix + Encoded(field)) << Hex(address);
+    EXPECT_EQ(address, kSearchPrefix + ExpectedQuery(field)) << Hex(address);
   }
   EXPECT_TRUE(StillRunning());
   EXPECT_EQ(ExitProgram(), 0u);
@@ -185,8 +165,8 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
 
 // Of all single bytes only the digits 1 to 9 are page numbers.
 TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
-  HWND open = nullptr;
-  HWND dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonLabel, open);
+  OpenedDialog opened = OpenByCommand(kPageDialog);
+  HWND dialog = opened.window;
   ASSERT_NE(dialog, nullptr);
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
@@ -195,13 +175,14 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
     ASSERT_NE(edit, nullptr);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
     ASSERT_EQ(TextOf(edit), byte);
-    PressButton(open);
+    PressButton(opened.action);
     if (value >= '1' && value <= '9') {
       std::string address;
       ASSERT_TRUE(WaitForCapture(address));
       EXPECT_EQ(address, kPagePrefix + byte);
       ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
-      dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonLabel, open);
+      opened = OpenByCommand(kPageDialog);
+      dialog = opened.window;
       ASSERT_NE(dialog, nullptr);
       continue;
     }

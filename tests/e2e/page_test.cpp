@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,12 @@ class PageDialog : public ProgramTest {
     std::vector<HWND> controls;
     ASSERT_TRUE(WaitUntil([&] {
       controls = ChildWindows(page.dialog);
-      return controls.size() == 4 && FocusOf(page.dialog) != page.dialog;
+      return controls.size() == std::size(kPageControls) && FocusOf(page.dialog) != page.dialog;
     }));
-    page.label = controls[0];
-    page.combo = controls[1];
-    page.open = controls[2];
-    page.close = controls[3];
+    page.label = controls[kPageLabelIndex];
+    page.combo = controls[kPageComboIndex];
+    page.open = controls[kPageOpenIndex];
+    page.close = controls[kPageCloseIndex];
     page.field = ChildOf(page.combo, "Edit");
     ASSERT_NE(page.field, nullptr) << "the combo box has no edit field";
   }
@@ -132,8 +133,8 @@ TEST_F(PageDialog, WindowAndControlsAsCreated) {
   EXPECT_EQ(StyleOf(page.dialog) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
             WS_SYSMENU | WS_MINIMIZEBOX);
   const RECT outer = RectOf(page.dialog);
-  EXPECT_EQ(outer.right - outer.left, 350);
-  EXPECT_EQ(outer.bottom - outer.top, 62);
+  EXPECT_EQ(outer.right - outer.left, kDialogWidth);
+  EXPECT_EQ(outer.bottom - outer.top, kPageDialogHeight);
   // The rig gives this suite a work area of odd size away from the screen's origin, so that
   // centring in it and centring on the screen come out apart.
   const RECT area = WorkArea();
@@ -141,42 +142,11 @@ TEST_F(PageDialog, WindowAndControlsAsCreated) {
               (area.bottom - area.top) % 2 != 0)
       << "the work area is " << area.left << "," << area.top << " to " << area.right << ","
       << area.bottom;
-  const POINT corner = CentredCorner(350, 62);
+  const POINT corner = CentredCorner(kDialogWidth, kPageDialogHeight);
   EXPECT_EQ(outer.left, corner.x);
   EXPECT_EQ(outer.top, corner.y);
 
-  const SIZE labelText = ExtentInUiFont(kPageLabel);
-  struct Expected {
-    HWND control;
-    const char* className;
-    const wchar_t* text;
-    LONG style;
-    LONG extendedStyle;
-    RECT rect;  // in the dialog's client area: left, top, right, bottom
-  };
-  const Expected controls[] = {
-      {page.label, "Static", kPageLabel, 0x5000000B, 0,
-       {3, 14, 3 + labelText.cx + 4 * GetSystemMetrics(SM_CXBORDER),
-        14 + labelText.cy + 4 * GetSystemMetrics(SM_CYBORDER)}},
-      {page.combo, "ComboBox", L"", kPageComboStyle & ~WineQuirks::kSimpleComboDropsStyle,
-       kPageComboExStyle & ~WineQuirks::kSimpleComboDropsExStyle, {110, 10, 190, 31}},
-      {page.open, "Button", kOpenButtonLabel, 0x50000301, 0, {195, 9, 265, 33}},
-      {page.close, "Button", kCloseButtonLabel, 0x50000300, 0, {270, 9, 340, 33}},
-  };
-  for (const Expected& c : controls) {
-    SCOPED_TRACE(c.className);
-    EXPECT_EQ(ClassOf(c.control), c.className);
-    EXPECT_EQ(ShownText(c.control), c.text);
-    EXPECT_EQ(StyleOf(c.control), c.style) << std::hex << StyleOf(c.control);
-    EXPECT_EQ(ExStyleOf(c.control), c.extendedStyle) << std::hex << ExStyleOf(c.control);
-    const RECT r = ClientRectIn(c.control);
-    EXPECT_EQ(r.left, c.rect.left);
-    EXPECT_EQ(r.top, c.rect.top);
-    EXPECT_EQ(r.right, c.rect.right);
-    EXPECT_EQ(r.bottom, c.rect.bottom);
-    EXPECT_EQ(GetWindowLongA(c.control, GWL_ID), 0);
-    EXPECT_EQ(GetDlgCtrlID(c.control), 0);
-  }
+  ExpectControls(page.dialog, kPageControls);
   EXPECT_EQ(FocusOf(page.dialog), page.field);
 }
 

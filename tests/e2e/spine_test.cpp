@@ -164,9 +164,18 @@ TEST_F(Spine, MenuOpensWithItsTopRightCornerAtTheAnchor) {
   }
 }
 
-TEST_F(Spine, HotkeyOpensTheSearchDialog) {
+// The Info box's own message loop still passes the hotkey to the main window.
+TEST_F(Spine, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
+  ChooseFromMenu('I');
+  HWND ok = nullptr;
+  HWND box = WaitForBox(pid(), ok);
+  ASSERT_NE(box, nullptr) << "no Info box";
   PressHotkey();
   EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
+  EXPECT_TRUE(IsWindowVisible(box));
+  PressButton(ok);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_EQ(ExitProgram(), 0u);
 }
 
 TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
