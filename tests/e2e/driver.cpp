@@ -625,12 +625,15 @@ bool IsBadCapture(const std::string& name) {
 
 }  // namespace
 
-std::string FileBytes(const std::string& path, LONGLONG from) {
-  std::string bytes;
+namespace {
+
+// False if the file could not be opened.
+bool ReadFileBytes(const std::string& path, LONGLONG from, std::string& bytes) {
+  bytes.clear();
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    return bytes;
+    return false;
   }
   LARGE_INTEGER offset = {};
   offset.QuadPart = from;
@@ -642,6 +645,14 @@ std::string FileBytes(const std::string& path, LONGLONG from) {
     }
   }
   CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+std::string FileBytes(const std::string& path, LONGLONG from) {
+  std::string bytes;
+  ReadFileBytes(path, from, bytes);
   return bytes;
 }
 
@@ -668,7 +679,11 @@ std::vector<std::string> TakeCaptures() {
   std::vector<std::string> addresses;
   for (const std::string& name : names) {
     const std::string path = "C:\\mq\\captures\\" + name;
-    std::string address = FileBytes(path);
+    std::string address;
+    // A capture just renamed into place may not open yet; the next call takes it.
+    if (!ReadFileBytes(path, 0, address)) {
+      break;
+    }
     DeleteFileA(path.c_str());
     if (IsBadCapture(name)) {
       // Never equal to an address, so whatever the test expects fails, and says why.
