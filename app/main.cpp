@@ -48,7 +48,7 @@ void PrepareWindowClass(WNDCLASSA& record) {
 
 void RegisterClassOrFail(const WNDCLASSA& record) {
   if (RegisterClassA(&record) == 0) {
-    FatalError("B\xB3\xB1" "d tworzenia klasy okna");
+    FatalError("Błąd tworzenia klasy okna");
   }
 }
 
@@ -93,7 +93,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                      nullptr, nullptr, ModuleInstance, nullptr);
   if (MainWindowHandle == nullptr) {
-    FatalError("B\xB3\xB1" "d tworzenia okna g\xB3\xF3wnego");
+    FatalError("Błąd tworzenia okna głównego");
   }
   WindowCount = WindowCount + 1;
   ShowWindow(MainWindowHandle, SW_HIDE);

@@ -13,9 +13,9 @@
 namespace {
 
 constexpr char kTitle[] = "Wpisz numer strony";
-constexpr char kLabelText[] = "Otw\xF3rz stron\xEA numer :";
-constexpr char kOpenText[] = "Otw\xF3rz";
-constexpr char kNotPageNumber[] = "Musisz poda\xE6 numer strony";
+constexpr char kLabelText[] = "Otwórz stronę numer :";
+constexpr char kOpenText[] = "Otwórz";
+constexpr char kNotPageNumber[] = "Musisz podać numer strony";
 constexpr int kHeight = 62;
 constexpr int kPageTextLimit = 6;
 // More than the field can hold, so the whole text always arrives.

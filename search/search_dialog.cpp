@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr char kTitle[] = "Wyszukiwanie wyra\xBF" "enia na stronach";
-constexpr char kPromptText[] = "Wyszukaj wyra\xBF" "enie :";
+constexpr char kTitle[] = "Wyszukiwanie wyrażenia na stronach";
+constexpr char kPromptText[] = "Wyszukaj wyrażenie :";
 constexpr char kHintText[] =
-    "* oznacza dowolny ci\xB9g, ? - dowolny znak; wielko\x9C\xE6 liter bez znaczenia";
+    "* oznacza dowolny ciąg, ? - dowolny znak; wielkość liter bez znaczenia";
 constexpr char kSearchText[] = "Szukaj";
 constexpr int kHeight = 80;
 constexpr int kExpressionLimit = 30;

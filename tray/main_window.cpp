@@ -20,10 +20,10 @@ constexpr WORD kCommandInfo = 4;
 constexpr WORD kCommandExit = 5;
 
 constexpr char kInfoText[] =
-    "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
+    "Ten dziwny program stworzył Tadrewin dla serwisu Varnagora\r\n"
     "Przeczytaj plik opis.txt w katalogu programu.";
 constexpr char kHotkeyFailed[] =
-    "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu klawiaturowego";
+    "Nie udało się zarejestrować skrótu klawiaturowego";
 
 struct MenuEntry {
   WORD command;
@@ -32,9 +32,9 @@ struct MenuEntry {
 
 constexpr MenuEntry kMenuEntries[] = {
     {kCommandSearch, "&Szukaj.."},
-    {kCommandOpen, "&Otw\xF3rz.."},
+    {kCommandOpen, "&Otwórz.."},
     {kCommandInfo, "&Info.."},
-    {kCommandExit, "&Zako\xF1" "cz"},
+    {kCommandExit, "&Zakończ"},
 };
 
 // The number the shell broadcasts when its taskbar is made anew; only this window reads it.

@@ -8,8 +8,8 @@ namespace {
 static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the record's first form is 88 bytes");
 #endif
 
-constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
-constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
+constexpr char kAddFailed[] = "Błąd dodawania ikony do paska zadań";
+constexpr char kRemoveFailed[] = "Błąd usuwania ikony z paska zadań";
 
 void FillTrayIconRecord(HWND window, UINT identifier, UINT callbackMessage, HICON icon,
                         const char* tip, NOTIFYICONDATAA& record) {

@@ -102,6 +102,13 @@ rig_start_xvfb() {
   export DISPLAY=":$n"
 }
 
+# Sets the desktop's work area (X,Y,WIDTH,HEIGHT) on the X root window, where Wine reads it when
+# its desktop starts; Xvfb keeps it, started with -noreset.
+rig_set_work_area() {
+  xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "$1" ||
+    { echo "rig: cannot set the work area $1" >&2; return 1; }
+}
+
 # Configures the win32 preset in the given folder, then builds it. Cache settings (-DNAME=VALUE)
 # right after the folder go to the configure, which then runs every time, so that a folder made
 # before a setting existed gets it too; without them the folder is configured once. Further

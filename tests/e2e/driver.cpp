@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 std::string DriverFolder() {
   char path[MAX_PATH];
@@ -45,6 +47,8 @@ DWORD WaitForExit(const RunningProgram& program, DWORD waitMs) {
   GetExitCodeProcess(program.info.hProcess, &code);
   return code;
 }
+
+RunningProgram::~RunningProgram() { StopProgram(*this); }
 
 void StopProgram(RunningProgram& program) {
   if (program.info.hProcess == nullptr) {
@@ -178,6 +182,15 @@ HWND ChildOf(HWND parent, const std::string& className, const std::string& text)
   return nullptr;
 }
 
+HWND ChildOf(HWND parent, const std::string& className, const std::wstring& text) {
+  for (HWND child : ChildWindows(parent)) {
+    if (lstrcmpiA(ClassOf(child).c_str(), className.c_str()) == 0 && ShownText(child) == text) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
 std::string ClassOf(HWND window) {
   char name[256] = {};
   GetClassNameA(window, name, sizeof name);
@@ -189,6 +202,13 @@ std::string TextOf(HWND window) {
   const LRESULT length =
       SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
   return std::string(text, static_cast<size_t>(length));
+}
+
+std::wstring ShownText(HWND window) {
+  wchar_t text[1024] = {};
+  const LRESULT length = SendMessageW(window, WM_GETTEXT, sizeof text / sizeof text[0],
+                                      reinterpret_cast<LPARAM>(text));
+  return std::wstring(text, static_cast<size_t>(length));
 }
 
 RECT RectOf(HWND window) {
@@ -317,6 +337,154 @@ BoxContents ReadBox(HWND box) {
     }
   }
   return contents;
+}
+
+ShownBox ReadShownBox(HWND box) {
+  ShownBox contents{ShownText(box), L""};
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
+      contents.text = ShownText(child);
+    }
+  }
+  return contents;
+}
+
+std::vector<DWORD> ScreenPixels(const RECT& area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) {
+    return {};
+  }
+  std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  GdiFlush();
+  const DWORD* source = static_cast<const DWORD*>(bits);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = source[i] & 0xFFFFFF;
+  }
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+namespace {
+
+bool OneColour(const std::vector<DWORD>& pixels) {
+  return std::all_of(pixels.begin(), pixels.end(), [&](DWORD p) { return p == pixels.front(); });
+}
+
+// The window's pixels once it has been drawn: two captures alike and more than one colour.
+std::vector<DWORD> DrawnPixels(HWND window) {
+  std::vector<DWORD> last;
+  std::vector<DWORD> now;
+  WaitUntil([&] {
+    last = now;
+    now = ScreenPixels(RectOf(window));
+    return !now.empty() && !OneColour(now) && now == last;
+  });
+  return now;
+}
+
+HWND BoxIcon(HWND box) {
+  for (HWND child : ChildWindows(box)) {
+    if (ClassOf(child) == "Static" && (StyleOf(child) & SS_TYPEMASK) == SS_ICON &&
+        IsWindowVisible(child)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+constexpr wchar_t kReferenceCaption[] = L"e2e driver: reference box";
+
+DWORD WINAPI ShowReferenceBox(LPVOID iconType) {
+  MessageBoxW(nullptr, L"reference", kReferenceCaption,
+              MB_OK | static_cast<UINT>(reinterpret_cast<UINT_PTR>(iconType)));
+  return 0;
+}
+
+}  // namespace
+
+std::vector<DWORD> BoxIconPixels(HWND box) {
+  HWND icon = BoxIcon(box);
+  return icon == nullptr ? std::vector<DWORD>{} : DrawnPixels(icon);
+}
+
+const std::vector<DWORD>& ReferenceIconPixels(UINT iconType) {
+  static std::map<UINT, std::vector<DWORD>> known;
+  const auto found = known.find(iconType);
+  if (found != known.end()) {
+    return found->second;
+  }
+  HANDLE thread = CreateThread(nullptr, 0, ShowReferenceBox,
+                               reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(iconType)), 0,
+                               nullptr);
+  HWND box = nullptr;
+  WaitUntil([&] {
+    box = FindWindowW(L"#32770", kReferenceCaption);
+    return box != nullptr && IsWindowVisible(box) && BoxIcon(box) != nullptr;
+  });
+  std::vector<DWORD> pixels = box == nullptr ? std::vector<DWORD>{} : BoxIconPixels(box);
+  if (box != nullptr) {
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+  WaitForSingleObject(thread, kDefaultWaitMs);
+  CloseHandle(thread);
+  return known[iconType] = std::move(pixels);
+}
+
+namespace {
+
+struct OwnMenuRequest {
+  const std::vector<std::wstring>* entries;
+  POINT at;
+  UINT flags;
+};
+
+DWORD WINAPI RunOwnMenu(LPVOID param) {
+  const OwnMenuRequest& request = *static_cast<const OwnMenuRequest*>(param);
+  HWND owner = CreateWindowExW(0, L"STATIC", L"e2e driver: menu owner", WS_POPUP, 0, 0, 1, 1,
+                               nullptr, nullptr, nullptr, nullptr);
+  HMENU menu = CreatePopupMenu();
+  UINT id = 1;
+  for (const std::wstring& entry : *request.entries) {
+    AppendMenuW(menu, MF_STRING, id++, entry.c_str());
+  }
+  SetForegroundWindow(owner);
+  TrackPopupMenu(menu, request.flags, request.at.x, request.at.y, 0, owner, nullptr);
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+  return 0;
+}
+
+}  // namespace
+
+TrackedMenu TrackOwnMenu(const std::vector<std::wstring>& entries, POINT at, UINT flags) {
+  OwnMenuRequest request{&entries, at, flags};
+  HANDLE thread = CreateThread(nullptr, 0, RunOwnMenu, &request, 0, nullptr);
+  TrackedMenu tracked{{0, 0, 0, 0}, {}};
+  HWND menu = nullptr;
+  if (WaitUntil([&] { return (menu = FindPopupMenu(GetCurrentProcessId())) != nullptr; })) {
+    tracked.pixels = DrawnPixels(menu);
+    tracked.rect = RectOf(menu);
+  }
+  EndMenu();
+  WaitForSingleObject(thread, kDefaultWaitMs);
+  CloseHandle(thread);
+  return tracked;
 }
 
 HWND BoxButton(HWND box) {
@@ -457,12 +625,15 @@ bool IsBadCapture(const std::string& name) {
 
 }  // namespace
 
-std::string FileBytes(const std::string& path, LONGLONG from) {
-  std::string bytes;
+namespace {
+
+// False if the file could not be opened.
+bool ReadFileBytes(const std::string& path, LONGLONG from, std::string& bytes) {
+  bytes.clear();
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    return bytes;
+    return false;
   }
   LARGE_INTEGER offset = {};
   offset.QuadPart = from;
@@ -474,6 +645,14 @@ std::string FileBytes(const std::string& path, LONGLONG from) {
     }
   }
   CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+std::string FileBytes(const std::string& path, LONGLONG from) {
+  std::string bytes;
+  ReadFileBytes(path, from, bytes);
   return bytes;
 }
 
@@ -500,7 +679,11 @@ std::vector<std::string> TakeCaptures() {
   std::vector<std::string> addresses;
   for (const std::string& name : names) {
     const std::string path = "C:\\mq\\captures\\" + name;
-    std::string address = FileBytes(path);
+    std::string address;
+    // A capture just renamed into place may not open yet; the next call takes it.
+    if (!ReadFileBytes(path, 0, address)) {
+      break;
+    }
     DeleteFileA(path.c_str());
     if (IsBadCapture(name)) {
       // Never equal to an address, so whatever the test expects fails, and says why.
@@ -546,6 +729,19 @@ SIZE ExtentInUiFont(const std::string& text) {
   HGDIOBJ previous = SelectObject(dc, font);
   SIZE size = {0, 0};
   GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size;
+}
+
+SIZE ExtentInUiFont(const std::wstring& text) {
+  HFONT font = CreateFontW(9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET, 0, 0, 0, 0,
+                           L"MS Sans Serif");
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size = {0, 0};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
   SelectObject(dc, previous);
   ReleaseDC(nullptr, dc);
   DeleteObject(font);

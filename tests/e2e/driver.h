@@ -14,8 +14,14 @@ constexpr DWORD kDefaultWaitMs = 5000;
 // The system's class of message boxes.
 constexpr char kMessageBoxClass[] = "#32770";
 
+// A started program ends with its record: a test whose assertion stops it early still ends the
+// copy it started, so the next test does not meet it as a first instance.
 struct RunningProgram {
-  PROCESS_INFORMATION info;
+  PROCESS_INFORMATION info{};
+  RunningProgram() = default;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  ~RunningProgram();
 };
 
 // The folder of the running driver.
@@ -50,10 +56,15 @@ HWND ChildAt(HWND parent, size_t index);
 HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex);
 // A direct child of the class (compared without regard to case) and, if given, the text.
 HWND ChildOf(HWND parent, const std::string& className, const std::string& text = "");
+// The same, by the text the child shows (in Unicode).
+HWND ChildOf(HWND parent, const std::string& className, const std::wstring& text);
 
 std::string ClassOf(HWND window);
 // The text as the window itself reports it (WM_GETTEXT), in Windows-1250 bytes.
 std::string TextOf(HWND window);
+// The text as the platform shows it, in Unicode (WM_GETTEXT sent as the W form): what the user
+// reads, whatever bytes the program gave for it.
+std::wstring ShownText(HWND window);
 RECT RectOf(HWND window);
 // A control's rectangle in its parent's client coordinates.
 RECT ClientRectIn(HWND control);
@@ -88,6 +99,28 @@ struct BoxContents {
 BoxContents ReadBox(HWND box);
 // The box's (first) button, or null.
 HWND BoxButton(HWND box);
+// The same as the platform shows them, in Unicode.
+struct ShownBox {
+  std::wstring caption;
+  std::wstring text;
+};
+ShownBox ReadShownBox(HWND box);
+// The pixels of the box's icon as the screen shows them, row by row; empty if it has none.
+std::vector<DWORD> BoxIconPixels(HWND box);
+// The icon pixels of a box of that type (MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONERROR)
+// that the driver shows itself, for a moment, the first time it is asked for.
+const std::vector<DWORD>& ReferenceIconPixels(UINT iconType);
+
+// A copy of part of the screen as it is shown, in 0x00RRGGBB pixels, row by row.
+std::vector<DWORD> ScreenPixels(const RECT& area);
+
+// The outer rectangle of a popup menu with these entries that the driver itself opens with
+// TrackPopupMenu at the point with those flags, where the platform puts it, and its pixels.
+struct TrackedMenu {
+  RECT rect;
+  std::vector<DWORD> pixels;
+};
+TrackedMenu TrackOwnMenu(const std::vector<std::wstring>& entries, POINT at, UINT flags);
 
 // Presses a button through its own click handling, as a mouse click on it would. Posted,
 // not sent: the press may open a modal box, and a sent message would not return until
@@ -136,6 +169,7 @@ std::string Cp1250ToUtf8(const std::string& text);
 // The size of the text in the program's control font, made the same way: "MS Sans Serif",
 // height 9, normal weight, Central European.
 SIZE ExtentInUiFont(const std::string& text);
+SIZE ExtentInUiFont(const std::wstring& text);
 
 // What the program holds, as the system reports it from outside.
 struct ProcessFigures {

@@ -1,7 +1,10 @@
-// What the tests expect of marrowquill.exe from outside: its commands, window classes,
-// titles, texts and addresses, as Windows-1250 bytes. They are written out here rather than
-// taken from the program's own headers on purpose: a typo in the program then shows as a
-// failing test instead of being repeated by it.
+// What the tests expect of marrowquill.exe from outside: its commands, window classes, the texts
+// the user reads and the addresses. They are written out here rather than taken from the
+// program's own headers on purpose: a typo in the program then shows as a failing test instead
+// of being repeated by it. The texts are written readable as wide text and compared with what
+// the platform shows, in Unicode, so a wrong byte in the program fails them whatever bytes this
+// file holds; only the addresses, which reach the browser as the program's ANSI bytes, are
+// compared as bytes.
 #pragma once
 
 #include <windows.h>
@@ -22,32 +25,48 @@ constexpr UINT kTrayIconUid = 1;
 
 // Window classes; the program's name is also the main window's title and the boxes' caption.
 constexpr char kMainClass[] = "Marrowquill";
-constexpr char kProgramName[] = "Marrowquill";
+constexpr wchar_t kProgramName[] = L"Marrowquill";
 constexpr char kSearchClass[] = "myFindSite";
 constexpr char kPageClass[] = "myOpenSite";
 // The name of the file mapping that keeps a second copy from running.
 constexpr char kGuardName[] = "Marrowquill";
 
-constexpr char kSearchTitle[] = "Wyszukiwanie wyra\xBF" "enia na stronach";
-constexpr char kPageTitle[] = "Wpisz numer strony";
+constexpr wchar_t kSearchTitle[] = L"Wyszukiwanie wyrażenia na stronach";
+constexpr wchar_t kPageTitle[] = L"Wpisz numer strony";
+constexpr wchar_t kSearchPrompt[] = L"Wyszukaj wyrażenie :";
+constexpr wchar_t kSearchHint[] =
+    L"* oznacza dowolny ciąg, ? - dowolny znak; wielkość liter bez znaczenia";
+constexpr wchar_t kPageLabel[] = L"Otwórz stronę numer :";
 
 // Button captions of the dialogs.
+constexpr wchar_t kSearchButtonLabel[] = L"Szukaj";
+constexpr wchar_t kOpenButtonLabel[] = L"Otwórz";
+constexpr wchar_t kCloseButtonLabel[] = L"Zamknij";
+// The same as the program's ANSI bytes, for finding a button by its text (the tour and the
+// benchmark do); what a button shows is checked with the wide texts above.
 constexpr char kSearchButtonText[] = "Szukaj";
 constexpr char kOpenButtonText[] = "Otw\xF3rz";
 constexpr char kCloseButtonText[] = "Zamknij";
 
-// The Info box's message, under the program's name.
-constexpr char kInfoText[] =
-    "Ten dziwny program stworzy\xB3 Tadrewin dla serwisu Varnagora\r\n"
-    "Przeczytaj plik opis.txt w katalogu programu.";
-// The page dialog's notice for a text that is not a page number.
-constexpr char kNotPageNumber[] = "Musisz poda\xE6 numer strony";
+// The tray menu's entries, in order, with the access keys after the ampersands.
+constexpr const wchar_t* kMenuEntries[] = {L"&Szukaj..", L"&Otwórz..", L"&Info..", L"&Zakończ"};
 
-// The fatal errors, each in a box with this caption before the program ends with code 1.
-constexpr char kErrorCaption[] = "Marrowquill error";
-constexpr char kHotkeyFailed[] = "Nie uda\xB3o si\xEA zarejestrowa\xE6 skr\xF3tu klawiaturowego";
-constexpr char kAddFailed[] = "B\xB3\xB1" "d dodawania ikony do paska zada\xF1";
-constexpr char kRemoveFailed[] = "B\xB3\xB1" "d usuwania ikony z paska zada\xF1";
+// The Info box's message, under the program's name, with the information icon.
+constexpr wchar_t kInfoText[] =
+    L"Ten dziwny program stworzył Tadrewin dla serwisu Varnagora\r\n"
+    L"Przeczytaj plik opis.txt w katalogu programu.";
+constexpr UINT kInfoIcon = MB_ICONINFORMATION;
+// The page dialog's notice for a text that is not a page number.
+constexpr wchar_t kNotPageNumber[] = L"Musisz podać numer strony";
+constexpr UINT kNoticeIcon = MB_ICONINFORMATION;
+
+// The fatal errors, each in a box with this caption and the exclamation mark before the
+// program ends with code 1.
+constexpr wchar_t kErrorCaption[] = L"Marrowquill error";
+constexpr UINT kErrorIcon = MB_ICONWARNING;
+constexpr wchar_t kHotkeyFailed[] = L"Nie udało się zarejestrować skrótu klawiaturowego";
+constexpr wchar_t kAddFailed[] = L"Błąd dodawania ikony do paska zadań";
+constexpr wchar_t kRemoveFailed[] = L"Błąd usuwania ikony z paska zadań";
 
 // The addresses the browser is given: the page's text or the encoded query follows. The site's
 // base address is the one this build was configured with (SiteBaseAddress); the paths after
@@ -61,22 +80,45 @@ constexpr size_t kSearchEditIndex = 2;
 constexpr size_t kSearchButtonIndex = 3;
 constexpr size_t kSearchCloseIndex = 4;
 constexpr int kExpressionLimit = 30;
+constexpr size_t kPageLabelIndex = 0;
 constexpr size_t kPageComboIndex = 1;
 constexpr size_t kPageOpenIndex = 2;
+constexpr size_t kPageCloseIndex = 3;
 constexpr int kPageTextLimit = 6;
 
-// The page dialog's combo box as the program makes it: a simple combo box (CBS_SIMPLE) with
-// an edit field that scrolls sideways and a vertical scroll bar, in a sunken client edge.
-constexpr LONG kPageComboStyle = 0x50200341;
+// The dialogs' outer size.
+constexpr int kDialogWidth = 350;
+constexpr int kSearchDialogHeight = 80;
+constexpr int kPageDialogHeight = 62;
+
+// A dialog as its menu command opens it, with the places of its two buttons.
+struct DialogKind {
+  WORD command;
+  const char* className;
+  size_t actionIndex;
+  size_t closeIndex;
+};
+constexpr DialogKind kSearchDialog = {kCommandSearch, kSearchClass, kSearchButtonIndex,
+                                      kSearchCloseIndex};
+constexpr DialogKind kPageDialog = {kCommandPage, kPageClass, kPageOpenIndex, kPageCloseIndex};
+
+// The controls' styles as the program makes them.
+constexpr LONG kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;
+constexpr LONG kSearchEditStyle = WS_CHILD | WS_VISIBLE | ES_LOWERCASE | ES_AUTOHSCROLL;
+// A simple combo box (its list always shown in its own rectangle), sorted, with an edit field
+// that scrolls sideways and a vertical scroll bar, in a sunken client edge.
+constexpr LONG kPageComboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_SORT |
+                                 CBS_AUTOHSCROLL | CBS_SIMPLE;
 constexpr LONG kPageComboExStyle = WS_EX_CLIENTEDGE;
+constexpr LONG kActionButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
+constexpr LONG kCloseButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_PUSHBUTTON;
 
 // What Wine makes of what the program gives it, where that differs from what was given. The
 // tests expect these only through the names below, so a Wine that behaves otherwise shows up
 // here and nowhere else.
 namespace WineQuirks {
 // A simple combo box keeps neither WS_VSCROLL nor WS_EX_CLIENTEDGE for itself, whatever it is
-// made with: it reports the style without WS_VSCROLL (0x50000341 for the page dialog's) and
-// the extended style 0. The scroll bar goes to the combo box's list, which shows WS_VSCROLL
+// made with: it reports the style without WS_VSCROLL and the extended style 0. The scroll bar goes to the combo box's list, which shows WS_VSCROLL
 // once it holds this many entries; a combo box made without WS_VSCROLL never shows it there.
 constexpr LONG kSimpleComboDropsStyle = WS_VSCROLL;
 constexpr LONG kSimpleComboDropsExStyle = WS_EX_CLIENTEDGE;
@@ -85,4 +127,36 @@ constexpr int kSimpleComboListScrollsFrom = 2;
 constexpr bool kEditKeepsTypedTab = false;
 // ES_LOWERCASE lowers not only typed text but also a text set with WM_SETTEXT.
 constexpr bool kLowercaseEditLowersSetText = true;
+// Another process's menu cannot be read: the handle that MN_GETHMENU gives is not valid there
+// (ERROR_INVALID_MENU_HANDLE), so the menu's entries are compared as drawn.
+constexpr bool kMenusReadableFromAnotherProcess = false;
 }  // namespace WineQuirks
+
+// One control of a dialog as the platform reports it: its class, its text, its place in the
+// dialog's client area and its styles. A label is as large as its text in the program's font
+// with two borders' margin on each side, so its row gives no size.
+struct ControlRow {
+  const char* className;
+  const wchar_t* text;
+  bool label;
+  int x, y, width, height;
+  LONG style;
+  LONG extendedStyle;
+};
+
+// The dialogs' controls in the order the program creates them.
+constexpr ControlRow kSearchControls[] = {
+    {"Static", kSearchPrompt, true, 2, 14, 0, 0, kLabelStyle, 0},
+    {"Static", kSearchHint, true, 3, 38, 0, 0, kLabelStyle, 0},
+    {"Edit", L"", false, 110, 10, 80, 21, kSearchEditStyle, WS_EX_CLIENTEDGE},
+    {"Button", kSearchButtonLabel, false, 195, 9, 70, 24, kActionButtonStyle, 0},
+    {"Button", kCloseButtonLabel, false, 270, 9, 70, 24, kCloseButtonStyle, 0},
+};
+constexpr ControlRow kPageControls[] = {
+    {"Static", kPageLabel, true, 3, 14, 0, 0, kLabelStyle, 0},
+    {"ComboBox", L"", false, 110, 10, 80, 21,
+     kPageComboStyle & ~WineQuirks::kSimpleComboDropsStyle,
+     kPageComboExStyle & ~WineQuirks::kSimpleComboDropsExStyle},
+    {"Button", kOpenButtonLabel, false, 195, 9, 70, 24, kActionButtonStyle, 0},
+    {"Button", kCloseButtonLabel, false, 270, 9, 70, 24, kCloseButtonStyle, 0},
+};

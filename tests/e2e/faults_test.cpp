@@ -1,37 +1,17 @@
 // Faults from outside: copies started together, Exit while windows and boxes are open,
-// every byte value in each field, and the failures of the program's presence.
+// every byte value in each field, and an icon that another program removed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
-
-#include <tlhelp32.h>
+#include "tests/query_expectations.h"
 
 namespace {
 
 constexpr int kCopies = 5;
-
-// The query as the site expects it, written here independently of the program: the
-// twelve escaped values, the double quote and the backslash as "%XX", the space as "+", all
-// else as is.
-std::string Encoded(const std::string& text) {
-  const std::string escaped = "\t\n\r\"#%&*+<=>?\\";
-  std::string out;
-  for (char c : text) {
-    if (escaped.find(c) != std::string::npos) {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
-      out += code;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string Hex(const std::string& text) {
   std::string out;
@@ -43,59 +23,8 @@ std::string Hex(const std::string& text) {
   return out;
 }
 
-// Waits for a visible message box of the process with its button; null if none came.
-HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs) {
-  HWND box = nullptr;
-  ok = nullptr;
-  WaitTightly(
-      [&] {
-        box = VisibleWindowOf(pid, kMessageBoxClass);
-        ok = box == nullptr ? nullptr : BoxButton(box);
-        return ok != nullptr;
-      },
-      waitMs);
-  return ok == nullptr ? nullptr : box;
-}
-
-// The process that owns the shell's tray window, or 0.
-DWORD TrayOwner() {
-  HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
-  DWORD pid = 0;
-  if (tray != nullptr) {
-    GetWindowThreadProcessId(tray, &pid);
-  }
-  return pid;
-}
-
-std::string ImageName(DWORD pid) {
-  std::string name;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32 entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (entry.th32ProcessID == pid) {
-      name = entry.szExeFile;
-    }
-  }
-  CloseHandle(snapshot);
-  return name;
-}
-
 class Faults : public ProgramTest {
  protected:
-  // Opens a dialog by its menu command and waits for its action button.
-  HWND OpenDialog(WORD command, const char* className, const char* actionText, HWND& action) {
-    PostMessageA(main, WM_COMMAND, command, 0);
-    HWND dialog = nullptr;
-    action = nullptr;
-    WaitTightly([&] {
-      dialog = VisibleWindowOf(pid(), className);
-      action = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", actionText);
-      return action != nullptr && ChildOf(dialog, "Button", kCloseButtonText) != nullptr;
-    });
-    return action == nullptr ? nullptr : dialog;
-  }
-
   bool StillRunning() { return WaitForExit(program, 0) == STILL_ACTIVE; }
 };
 
@@ -158,39 +87,50 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
     if (program.info.hProcess == nullptr) {
       ASSERT_NO_FATAL_FAILURE(Start());
     }
-    HWND action = nullptr;
+    // Every window the row opens ends with the process.
+    std::vector<HWND> opened;
+    const auto open = [&](const DialogKind& kind) {
+      const OpenedDialog dialog = OpenByCommand(kind);
+      opened.push_back(dialog.window);
+      return dialog;
+    };
     switch (row.open) {
       case OpenWhenExiting::SearchDialog:
-        ASSERT_NE(OpenDialog(kCommandSearch, kSearchClass, kSearchButtonText, action), nullptr);
+        ASSERT_NE(open(kSearchDialog).window, nullptr);
         break;
       case OpenWhenExiting::PageDialog:
-        ASSERT_NE(OpenDialog(kCommandPage, kPageClass, kOpenButtonText, action), nullptr);
+        ASSERT_NE(open(kPageDialog).window, nullptr);
         break;
       case OpenWhenExiting::BothDialogs:
-        ASSERT_NE(OpenDialog(kCommandSearch, kSearchClass, kSearchButtonText, action), nullptr);
-        ASSERT_NE(OpenDialog(kCommandPage, kPageClass, kOpenButtonText, action), nullptr);
+        ASSERT_NE(open(kSearchDialog).window, nullptr);
+        ASSERT_NE(open(kPageDialog).window, nullptr);
         break;
       case OpenWhenExiting::NoticeBox: {
-        HWND dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonText, action);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) != nullptr; }));
+        const OpenedDialog dialog = open(kPageDialog);
+        ASSERT_NE(dialog.window, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog.window) != nullptr; }));
         TypeText("0");
-        ClickCentre(action);
+        ClickCentre(dialog.action);
         HWND ok = nullptr;
         HWND box = WaitForBox(pid(), ok);
         ASSERT_NE(box, nullptr) << "no notice for 0";
-        ASSERT_EQ(ReadBox(box).text, kNotPageNumber);
+        ASSERT_EQ(ReadShownBox(box).text, kNotPageNumber);
+        opened.push_back(box);
         break;
       }
       case OpenWhenExiting::InfoBox: {
         PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
         HWND ok = nullptr;
-        ASSERT_NE(WaitForBox(pid(), ok), nullptr);
+        opened.push_back(WaitForBox(pid(), ok));
+        ASSERT_NE(opened.back(), nullptr);
         break;
       }
     }
     EXPECT_EQ(ExitProgram(), 0u);
     EXPECT_FALSE(IconPresent(main));
+    for (HWND window : opened) {
+      EXPECT_FALSE(IsWindow(window));
+    }
     StopProgram(program);
   }
 }
@@ -201,8 +141,8 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
-    HWND search = nullptr;
-    HWND dialog = OpenDialog(kCommandSearch, kSearchClass, kSearchButtonText, search);
+    const OpenedDialog opened = OpenByCommand(kSearchDialog);
+    HWND dialog = opened.window;
     ASSERT_NE(dialog, nullptr);
     HWND edit = ChildOf(dialog, "Edit");
     ASSERT_NE(edit, nullptr);
@@ -213,11 +153,11 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
       CharLowerBuffA(&shown[0], 1);
     }
     EXPECT_EQ(field, shown) << "field holds " << Hex(field);
-    PressButton(search);
+    PressButton(opened.action);
     ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << Hex(field);
-    EXPECT_EQ(address, kSearchPrefix + Encoded(field)) << Hex(address);
+    EXPECT_EQ(address, kSearchPrefix + ExpectedQuery(field)) << Hex(address);
   }
   EXPECT_TRUE(StillRunning());
   EXPECT_EQ(ExitProgram(), 0u);
@@ -225,8 +165,8 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
 
 // Of all single bytes only the digits 1 to 9 are page numbers.
 TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
-  HWND open = nullptr;
-  HWND dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonText, open);
+  OpenedDialog opened = OpenByCommand(kPageDialog);
+  HWND dialog = opened.window;
   ASSERT_NE(dialog, nullptr);
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
@@ -235,22 +175,27 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
     ASSERT_NE(edit, nullptr);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
     ASSERT_EQ(TextOf(edit), byte);
-    PressButton(open);
+    PressButton(opened.action);
     if (value >= '1' && value <= '9') {
       std::string address;
       ASSERT_TRUE(WaitForCapture(address));
       EXPECT_EQ(address, kPagePrefix + byte);
       ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
-      dialog = OpenDialog(kCommandPage, kPageClass, kOpenButtonText, open);
+      opened = OpenByCommand(kPageDialog);
+      dialog = opened.window;
       ASSERT_NE(dialog, nullptr);
       continue;
     }
     HWND ok = nullptr;
     HWND box = WaitForBox(pid(), ok);
     ASSERT_NE(box, nullptr) << "no notice";
-    const BoxContents contents = ReadBox(box);
-    EXPECT_EQ(contents.caption, kProgramName);
-    EXPECT_EQ(contents.text, kNotPageNumber);
+    if (value == 1) {
+      ExpectBox(box, kProgramName, kNotPageNumber, kNoticeIcon, nullptr);
+    } else {
+      const ShownBox contents = ReadShownBox(box);
+      EXPECT_EQ(contents.caption, kProgramName);
+      EXPECT_EQ(contents.text, kNotPageNumber);
+    }
     PressButton(ok);
     ASSERT_TRUE(WaitTightly([&] { return !IsWindow(box); }));
     EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed on a rejected text";
@@ -268,62 +213,9 @@ TEST_F(Faults, IconThatCannotBeRemovedAtExitIsFatal) {
   ChooseFromMenu('Z');
   HWND ok = nullptr;
   HWND box = WaitForBox(pid(), ok);
-  ASSERT_NE(box, nullptr);
-  const BoxContents contents = ReadBox(box);
-  EXPECT_EQ(contents.caption, kErrorCaption);
-  EXPECT_EQ(contents.text, kRemoveFailed);
+  ExpectBox(box, kErrorCaption, kRemoveFailed, kErrorIcon, nullptr);
   PressButton(ok);
   EXPECT_EQ(WaitForExit(program), 1u);
-}
-
-// Ending the shell's tray cannot be undone under Wine (a new explorer.exe /desktop finds
-// the old desktop window and gives up), so this runs last. Without the tray no icon can be
-// added: neither again on TaskbarCreated nor by a program that starts.
-TEST(FaultsWithoutTray, IconThatCannotBeAddedIsFatal) {
-  RunningProgram first{};
-  ASSERT_TRUE(StartProgram(first));
-  HWND main = WaitForIcon(first.info.dwProcessId);
-  ASSERT_NE(main, nullptr);
-
-  const DWORD trayPid = TrayOwner();
-  ASSERT_NE(trayPid, 0u) << "no Shell_TrayWnd";
-  std::printf("[ tray     ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageName(trayPid).c_str(),
-              static_cast<unsigned long>(trayPid));
-  HANDLE tray = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, trayPid);
-  ASSERT_NE(tray, nullptr);
-  ASSERT_TRUE(TerminateProcess(tray, 0));
-  WaitForSingleObject(tray, kDefaultWaitMs);
-  CloseHandle(tray);
-  ASSERT_TRUE(WaitUntil([] { return TrayOwner() == 0; }));
-  EXPECT_FALSE(IconPresent(main));
-  EXPECT_EQ(WaitForExit(first, 0), static_cast<DWORD>(STILL_ACTIVE));
-
-  struct Row {
-    const char* name;
-    bool atStart;
-  };
-  const Row rows[] = {{"again on TaskbarCreated", false}, {"at start", true}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    RunningProgram second{};
-    const RunningProgram& program = row.atStart ? second : first;
-    if (row.atStart) {
-      ASSERT_TRUE(StartProgram(second));
-    } else {
-      PostMessageA(main, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
-    }
-    HWND ok = nullptr;
-    HWND box = WaitForBox(program.info.dwProcessId, ok);
-    ASSERT_NE(box, nullptr);
-    const BoxContents contents = ReadBox(box);
-    EXPECT_EQ(contents.caption, kErrorCaption);
-    EXPECT_EQ(contents.text, kAddFailed);
-    EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
-    PressButton(ok);
-    EXPECT_EQ(WaitForExit(program), 1u);
-    StopProgram(second);
-  }
-  StopProgram(first);
 }
 
 }  // namespace

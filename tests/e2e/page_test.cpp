@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr char kLabelText[] = "Otw\xF3rz stron\xEA numer :";
 // Long enough for a browser start or a box that is not going to come.
 constexpr DWORD kNothingHappensMs = 300;
 
@@ -20,32 +20,7 @@ struct ScreenShot {
   RECT area;
   std::vector<DWORD> pixels;
 
-  explicit ScreenShot(const RECT& r) : area(r) {
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const DWORD* source = static_cast<const DWORD*>(bits);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      pixels[i] = source[i] & 0xFFFFFF;
-    }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-  }
+  explicit ScreenShot(const RECT& r) : area(r), pixels(ScreenPixels(r)) {}
 
   // At screen coordinates.
   DWORD At(int x, int y) const {
@@ -94,12 +69,12 @@ class PageDialog : public ProgramTest {
     std::vector<HWND> controls;
     ASSERT_TRUE(WaitUntil([&] {
       controls = ChildWindows(page.dialog);
-      return controls.size() == 4 && FocusOf(page.dialog) != page.dialog;
+      return controls.size() == std::size(kPageControls) && FocusOf(page.dialog) != page.dialog;
     }));
-    page.label = controls[0];
-    page.combo = controls[1];
-    page.open = controls[2];
-    page.close = controls[3];
+    page.label = controls[kPageLabelIndex];
+    page.combo = controls[kPageComboIndex];
+    page.open = controls[kPageOpenIndex];
+    page.close = controls[kPageCloseIndex];
     page.field = ChildOf(page.combo, "Edit");
     ASSERT_NE(page.field, nullptr) << "the combo box has no edit field";
   }
@@ -151,51 +126,27 @@ class PageDialog : public ProgramTest {
 TEST_F(PageDialog, WindowAndControlsAsCreated) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(ClassOf(page.dialog), kPageClass);
-  EXPECT_EQ(TextOf(page.dialog), kPageTitle);
+  EXPECT_EQ(ShownText(page.dialog), kPageTitle);
   EXPECT_EQ(GetParent(page.dialog), nullptr);
   EXPECT_EQ(GetWindow(page.dialog, GW_OWNER), nullptr);
   // A title bar with the window menu and a minimize box, but no sizing border.
   EXPECT_EQ(StyleOf(page.dialog) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
             WS_SYSMENU | WS_MINIMIZEBOX);
   const RECT outer = RectOf(page.dialog);
-  EXPECT_EQ(outer.right - outer.left, 350);
-  EXPECT_EQ(outer.bottom - outer.top, 62);
-  const POINT corner = CentredCorner(350, 62);
+  EXPECT_EQ(outer.right - outer.left, kDialogWidth);
+  EXPECT_EQ(outer.bottom - outer.top, kPageDialogHeight);
+  // The rig gives this suite a work area of odd size away from the screen's origin, so that
+  // centring in it and centring on the screen come out apart.
+  const RECT area = WorkArea();
+  ASSERT_TRUE(area.left > 0 && area.top > 0 && (area.right - area.left) % 2 != 0 &&
+              (area.bottom - area.top) % 2 != 0)
+      << "the work area is " << area.left << "," << area.top << " to " << area.right << ","
+      << area.bottom;
+  const POINT corner = CentredCorner(kDialogWidth, kPageDialogHeight);
   EXPECT_EQ(outer.left, corner.x);
   EXPECT_EQ(outer.top, corner.y);
 
-  const SIZE labelText = ExtentInUiFont(kLabelText);
-  struct Expected {
-    HWND control;
-    const char* className;
-    const char* text;
-    LONG style;
-    LONG extendedStyle;
-    RECT rect;  // in the dialog's client area: left, top, right, bottom
-  };
-  const Expected controls[] = {
-      {page.label, "Static", kLabelText, 0x5000000B, 0,
-       {3, 14, 3 + labelText.cx + 4 * GetSystemMetrics(SM_CXBORDER),
-        14 + labelText.cy + 4 * GetSystemMetrics(SM_CYBORDER)}},
-      {page.combo, "ComboBox", "", kPageComboStyle & ~WineQuirks::kSimpleComboDropsStyle,
-       kPageComboExStyle & ~WineQuirks::kSimpleComboDropsExStyle, {110, 10, 190, 31}},
-      {page.open, "Button", kOpenButtonText, 0x50000301, 0, {195, 9, 265, 33}},
-      {page.close, "Button", kCloseButtonText, 0x50000300, 0, {270, 9, 340, 33}},
-  };
-  for (const Expected& c : controls) {
-    SCOPED_TRACE(c.className);
-    EXPECT_EQ(ClassOf(c.control), c.className);
-    EXPECT_EQ(TextOf(c.control), c.text);
-    EXPECT_EQ(StyleOf(c.control), c.style) << std::hex << StyleOf(c.control);
-    EXPECT_EQ(ExStyleOf(c.control), c.extendedStyle) << std::hex << ExStyleOf(c.control);
-    const RECT r = ClientRectIn(c.control);
-    EXPECT_EQ(r.left, c.rect.left);
-    EXPECT_EQ(r.top, c.rect.top);
-    EXPECT_EQ(r.right, c.rect.right);
-    EXPECT_EQ(r.bottom, c.rect.bottom);
-    EXPECT_EQ(GetWindowLongA(c.control, GWL_ID), 0);
-    EXPECT_EQ(GetDlgCtrlID(c.control), 0);
-  }
+  ExpectControls(page.dialog, kPageControls);
   EXPECT_EQ(FocusOf(page.dialog), page.field);
 }
 
@@ -215,11 +166,11 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
   const DWORD face = AsPixel(GetSysColor(COLOR_BTNFACE));
   struct Caption {
     HWND control;
-    const char* text;
+    const wchar_t* text;
   };
-  for (const Caption& c : {Caption{page.label, kLabelText}, Caption{page.open, kOpenButtonText},
-                           Caption{page.close, kCloseButtonText}}) {
-    SCOPED_TRACE(c.text);
+  for (const Caption& c : {Caption{page.label, kPageLabel}, Caption{page.open, kOpenButtonLabel},
+                           Caption{page.close, kCloseButtonLabel}}) {
+    SCOPED_TRACE(testing::Message() << c.text);
     RECT inside = RectOf(c.control);
     if (c.control != page.label) {
       InflateRect(&inside, -4, -4);  // clear of the button's frame
@@ -274,9 +225,7 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
     ClickCentre(page.open);
     HWND box = WaitForWindow(pid(), kMessageBoxClass);
     ASSERT_NE(box, nullptr) << "no notice";
-    const BoxContents contents = ReadBox(box);
-    EXPECT_EQ(contents.caption, kProgramName);
-    EXPECT_EQ(contents.text, kNotPageNumber);
+    ExpectBox(box, kProgramName, kNotPageNumber, kNoticeIcon, nullptr);
     ClickCentre(BoxButton(box));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(IsWindowVisible(page.dialog));
@@ -326,6 +275,17 @@ TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
   ASSERT_TRUE(DialogClosed());
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(ListedTexts(), listed);
+}
+
+// The combo box's exact match: a text that begins another one, or that another begins, is a
+// text of its own; only the same text in other letter case is a repeat.
+TEST_F(PageDialog, HistoryTellsPrefixesApartAndKeepsCaseBlindRepeatsOnce) {
+  for (const char* text : {"123", "12", "$AB", "$a", "$ab", "1234"}) {
+    SCOPED_TRACE(text);
+    ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"$a", "$AB", "12", "123", "1234"}));
 }
 
 TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {

@@ -8,37 +8,17 @@
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/query_expectations.h"
 
 namespace {
 
-constexpr int kDialogWidth = 350;
-constexpr int kDialogHeight = 80;
 // Long enough for the shell to have started the browser, had there been an address.
 constexpr DWORD kQuietMs = 700;
 
-// One control of the dialog, in the order of creation. A label's size is its text's extent.
-struct ControlRow {
-  const char* className;
-  const char* text;
-  bool label;
-  int x, y, width, height;
-  LONG style;
-  LONG extendedStyle;
-};
-
-const ControlRow kControls[] = {
-    {"Static", "Wyszukaj wyra\xBF" "enie :", true, 2, 14, 0, 0, 0x5000000B, 0},
-    {"Static", "* oznacza dowolny ci\xB9g, ? - dowolny znak; wielko\x9C\xE6 liter bez znaczenia",
-     true, 3, 38, 0, 0, 0x5000000B, 0},
-    {"Edit", "", false, 110, 10, 80, 21, 0x50000090, WS_EX_CLIENTEDGE},
-    {"Button", kSearchButtonText, false, 195, 9, 70, 24, 0x50000301, 0},
-    {"Button", kCloseButtonText, false, 270, 9, 70, 24, 0x50000300, 0},
-};
-
-SIZE ExtentInSystemFont(const std::string& text) {
+SIZE ExtentInSystemFont(const std::wstring& text) {
   HDC dc = GetDC(nullptr);
   SIZE size = {};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
   ReleaseDC(nullptr, dc);
   return size;
 }
@@ -47,9 +27,9 @@ int EditCharX(HWND edit, int index) {
   return static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0)));
 }
 
-HWND ChildWithText(HWND parent, const std::string& text) {
+HWND ChildWithText(HWND parent, const std::wstring& text) {
   for (HWND child : ChildWindows(parent)) {
-    if (TextOf(child) == text) {
+    if (ShownText(child) == text) {
       return child;
     }
   }
@@ -111,40 +91,17 @@ class Search : public ProgramTest {
   // A dialog just opened: its window, its controls in order and the focus in the field.
   void ExpectFreshDialog(HWND dialog) {
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(TextOf(dialog), kSearchTitle);
+    EXPECT_EQ(ShownText(dialog), kSearchTitle);
     const RECT outer = RectOf(dialog);
     // A freshly opened dialog is centred in the work area.
-    const POINT corner = CentredCorner(kDialogWidth, kDialogHeight);
+    const POINT corner = CentredCorner(kDialogWidth, kSearchDialogHeight);
     EXPECT_EQ(outer.left, corner.x);
     EXPECT_EQ(outer.top, corner.y);
     EXPECT_EQ(outer.right - outer.left, kDialogWidth);
-    EXPECT_EQ(outer.bottom - outer.top, kDialogHeight);
+    EXPECT_EQ(outer.bottom - outer.top, kSearchDialogHeight);
 
-    const std::vector<HWND> controls = ChildWindows(dialog);
-    ASSERT_EQ(controls.size(), std::size(kControls));
-    for (size_t i = 0; i < controls.size(); ++i) {
-      const ControlRow& row = kControls[i];
-      SCOPED_TRACE(row.text);
-      HWND control = controls[i];
-      EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), row.className), 0) << ClassOf(control);
-      EXPECT_EQ(TextOf(control), row.text);
-      int width = row.width;
-      int height = row.height;
-      if (row.label) {
-        const SIZE text = ExtentInUiFont(row.text);
-        width = text.cx + 4 * GetSystemMetrics(SM_CXBORDER);
-        height = text.cy + 4 * GetSystemMetrics(SM_CYBORDER);
-      }
-      const RECT at = ClientRectIn(control);
-      EXPECT_EQ(at.left, row.x);
-      EXPECT_EQ(at.top, row.y);
-      EXPECT_EQ(at.right - at.left, width);
-      EXPECT_EQ(at.bottom - at.top, height);
-      EXPECT_EQ(StyleOf(control), row.style) << std::hex << StyleOf(control);
-      EXPECT_EQ(ExStyleOf(control), row.extendedStyle) << std::hex << ExStyleOf(control);
-      EXPECT_EQ(GetDlgCtrlID(control), 0);
-    }
-    HWND edit = controls[kSearchEditIndex];
+    ExpectControls(dialog, kSearchControls);
+    HWND edit = ChildAt(dialog, kSearchEditIndex);
     EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), kExpressionLimit);
     EXPECT_EQ(FocusOf(dialog), edit);
   }
@@ -152,7 +109,7 @@ class Search : public ProgramTest {
 
 TEST_F(Search, OpensFromTheMenuAndTheHotkeyLaidOutAsDesigned) {
   // The size check tells the fonts apart only if they measure differently.
-  ASSERT_NE(ExtentInUiFont(kControls[1].text).cx, ExtentInSystemFont(kControls[1].text).cx);
+  ASSERT_NE(ExtentInUiFont(kSearchControls[1].text).cx, ExtentInSystemFont(kSearchControls[1].text).cx);
   ChooseFromMenu('S');
   HWND byMenu = WaitForDialog();
   {
@@ -176,13 +133,6 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
   EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
 }
 
-struct QueryRow {
-  const char* typed;
-  const char* query;
-  // Pasted rather than typed: a typed tab would not reach a one-line field.
-  bool pasted = false;
-};
-
 void PasteText(const std::string& text) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   char* bytes = static_cast<char*>(GlobalLock(memory));
@@ -196,38 +146,24 @@ void PasteText(const std::string& text) {
 }
 
 TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
-  const QueryRow rows[] = {
-      {"a b", "a+b"},
-      {"a\tb", "a%09b", !WineQuirks::kEditKeepsTypedTab},
-      {"1+1=2", "1%2B1%3D2"},
-      {"50%", "50%25"},
-      {"a*b?", "a%2Ab%3F"},
-      {"x=1&y=2", "x%3D1%26y%3D2"},
-      {"1<2>0", "1%3C2%3E0"},
-      {"#1", "%231"},
-      {"a/b:c;d", "a/b:c;d"},
-      {"kot?", "kot%3F"},
-      {"kot*", "kot%2A"},
-      {"a?b", "a%3Fb"},
-      {"  ", "++"},
-      {" ", "+"},
-      {"say \"hi\"", "say+%22hi%22"},
-      {"'@!$,()[]~", "'@!$,()[]~"},
-      // A backslash before the command line's closing quote would escape that quote for the
-      // browser; it is sent as its escape wherever it stands.
-      {"abc\\", "abc%5C"},
-      {"za\xBF\xF3\xB3\xE6", "za\xBF\xF3\xB3\xE6"},
-      {"\xB9 \xEA", "\xB9+\xEA"},
-      // Thirty characters, all encoded; the field does not take the thirty-first.
-      {"a+b=c&d#e%f<g>h?i*j k\xBF\"l/m:n;o!",
-       "a%2Bb%3Dc%26d%23e%25f%3Cg%3Eh%3Fi%2Aj+k\xBF%22l/m:n;o"},
+  struct QueryRow {
+    std::string typed;
+    std::string query;
   };
+  std::vector<QueryRow> rows;
+  for (const QueryExample& example : kQueryExamples) {
+    rows.push_back({example.text, example.query});
+  }
+  // Thirty characters, all encoded; the field does not take the thirty-first.
+  rows.push_back({"a+b=c&d#e%f<g>h?i*j k\xBF\"l/m:n;o!",
+                  "a%2Bb%3Dc%26d%23e%25f%3Cg%3Eh%3Fi%2Aj+k\xBF%22l/m:n;o"});
   for (const QueryRow& row : rows) {
     SCOPED_TRACE(Cp1250ToUtf8(row.typed));
-    const std::string typed = row.typed;
+    const std::string& typed = row.typed;
     HWND dialog = OpenSearch();
     ASSERT_NE(dialog, nullptr);
-    if (row.pasted) {
+    // A typed tab would not reach a one-line field; a pasted one does.
+    if (typed.find('\t') != std::string::npos && !WineQuirks::kEditKeepsTypedTab) {
       PasteText(typed);
     } else {
       TypeText(typed);
@@ -235,7 +171,7 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
     HWND edit = ChildAt(dialog, kSearchEditIndex);
     ASSERT_TRUE(WaitUntil([&] { return TextOf(edit) == typed.substr(0, kExpressionLimit); }));
     ASSERT_TRUE(ClickSearch(dialog));
-    EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string(row.query)});
+    EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + row.query});
   }
 }
 
@@ -283,21 +219,12 @@ TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
     ASSERT_TRUE(WaitUntil([&] { return RectOf(page).top == 10; }));
     HWND first = searchFirst ? search : page;
     HWND second = searchFirst ? page : search;
-    ASSERT_TRUE(ClickClose(first, ChildWithText(first, kCloseButtonText)));
+    ASSERT_TRUE(ClickClose(first, ChildWithText(first, kCloseButtonLabel)));
     EXPECT_TRUE(IsWindowVisible(second));
-    ASSERT_TRUE(ClickClose(second, ChildWithText(second, kCloseButtonText)));
+    ASSERT_TRUE(ClickClose(second, ChildWithText(second, kCloseButtonLabel)));
     EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(IconPresent(main));
   }
-}
-
-TEST_F(Search, ExitWithBothDialogsOpenEndsWithCodeZero) {
-  HWND search = nullptr;
-  HWND page = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenBothFromMenu(search, page));
-  EXPECT_EQ(ExitProgram(), 0u);
-  EXPECT_FALSE(IsWindow(search));
-  EXPECT_FALSE(IsWindow(page));
 }
 
 }  // namespace

@@ -47,12 +47,7 @@ void PrintFigures(const char* what, int cycles, const ProcessFigures& before,
   std::fflush(stdout);
 }
 
-struct DialogKind {
-  WORD command;
-  const char* className;
-};
-
-constexpr DialogKind kDialogs[] = {{kCommandSearch, kSearchClass}, {kCommandPage, kPageClass}};
+constexpr DialogKind kDialogs[] = {kSearchDialog, kPageDialog};
 
 class Soak : public ProgramTest {
  protected:
@@ -69,30 +64,17 @@ class Soak : public ProgramTest {
         << what;
   }
 
-  // Opens the dialog as its menu entry would and waits until its last control, the Close
-  // button, exists; returns that button, or null if the dialog did not open.
-  HWND OpenDialog(const DialogKind& kind, HWND& dialog) {
-    PostMessageA(main, WM_COMMAND, kind.command, 0);
-    HWND close = nullptr;
-    WaitTightly([&] {
-      dialog = VisibleWindowOf(pid(), kind.className);
-      close = dialog == nullptr ? nullptr : ChildOf(dialog, "Button", kCloseButtonText);
-      return close != nullptr;
-    });
-    return close;
-  }
-
   // One opening and closing; odd cycles close by the Close button, even ones by WM_CLOSE
   // (the title bar's close box).
   bool DialogCycle(const DialogKind& kind, int cycle) {
-    HWND dialog = nullptr;
-    HWND close = OpenDialog(kind, dialog);
-    if (close == nullptr) {
+    const OpenedDialog opened = OpenByCommand(kind);
+    HWND dialog = opened.window;
+    if (dialog == nullptr) {
       ADD_FAILURE() << kind.className << " did not open in cycle " << cycle;
       return false;
     }
     if (cycle % 2 == 1) {
-      PressButton(close);
+      PressButton(opened.close);
     } else {
       PostMessageA(dialog, WM_CLOSE, 0, 0);
     }
@@ -129,14 +111,9 @@ class Soak : public ProgramTest {
     } else {
       PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
     }
-    HWND box = nullptr;
     HWND ok = nullptr;
-    WaitTightly([&] {
-      box = VisibleWindowOf(pid(), kMessageBoxClass);
-      ok = box == nullptr ? nullptr : BoxButton(box);
-      return ok != nullptr;
-    });
-    if (ok == nullptr) {
+    HWND box = WaitForBox(pid(), ok);
+    if (box == nullptr) {
       ADD_FAILURE() << "the Info box did not open in cycle " << cycle;
       return false;
     }
@@ -203,7 +180,8 @@ TEST_F(Soak, InfoBoxOpensAndClosesAHundredTimes) {
 TEST_F(Soak, RepaintsGiveBackTheirBrushes) {
   HWND dialogs[2] = {};
   for (int d = 0; d < 2; ++d) {
-    ASSERT_NE(OpenDialog(kDialogs[d], dialogs[d]), nullptr) << kDialogs[d].className;
+    dialogs[d] = OpenByCommand(kDialogs[d]).window;
+    ASSERT_NE(dialogs[d], nullptr) << kDialogs[d].className;
   }
   for (int i = 0; i < kWarmUpCycles; ++i) {
     Repaint(dialogs[0]);

@@ -2,6 +2,10 @@
 // menu, the Info box, Exit, the hotkey, the fatal-error box and the icon's return.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
 
@@ -22,7 +26,7 @@ using Spine = ProgramTest;
 
 TEST_F(Spine, MainWindowStaysHiddenAtIdlePriority) {
   EXPECT_EQ(ClassOf(main), kMainClass);
-  EXPECT_EQ(TextOf(main), kProgramName);
+  EXPECT_EQ(ShownText(main), kProgramName);
   EXPECT_EQ(GetPriorityClass(program.info.hProcess), static_cast<DWORD>(IDLE_PRIORITY_CLASS));
   // Opening and closing the menu must not bring the main window up either.
   ASSERT_NE(OpenMenu(), nullptr);
@@ -41,7 +45,7 @@ TEST_F(Spine, GuardLivesAsLongAsTheProgram) {
 }
 
 TEST_F(Spine, SecondCopyEndsWithCodeOneAndNoWindow) {
-  RunningProgram second{};
+  RunningProgram second;
   ASSERT_TRUE(StartProgram(second));
   EXPECT_EQ(WaitForExit(second, 5000), 1u);
   EXPECT_TRUE(ProcessWindows(second.info.dwProcessId).empty());
@@ -50,7 +54,7 @@ TEST_F(Spine, SecondCopyEndsWithCodeOneAndNoWindow) {
   EXPECT_TRUE(IconPresent(main));
   // Once the first has ended, a new copy runs normally.
   EXPECT_EQ(ExitProgram(), 0u);
-  RunningProgram third{};
+  RunningProgram third;
   ASSERT_TRUE(StartProgram(third));
   EXPECT_TRUE(WaitUntil(
       [&] { return !ProcessWindows(third.info.dwProcessId, kMainClass).empty(); }));
@@ -95,17 +99,83 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   ChooseFromMenu('I');
   HWND box = WaitForWindow(pid(), kMessageBoxClass);
   ASSERT_NE(box, nullptr);
-  const BoxContents contents = ReadBox(box);
-  EXPECT_EQ(contents.caption, kProgramName);
-  EXPECT_EQ(contents.text, kInfoText);
+  ExpectBox(box, kProgramName, kInfoText, kInfoIcon, main);
   ClickCentre(BoxButton(box));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
   EXPECT_EQ(WaitForExit(program, 100), static_cast<DWORD>(STILL_ACTIVE));
 }
 
-TEST_F(Spine, HotkeyOpensTheSearchDialog) {
+// The menu's entries as the platform draws them: like those of a menu with the same texts that
+// the driver opens itself at the same place.
+void ExpectMenuLikeTheDriversOwn(HWND menu, POINT anchor) {
+  const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
+  const RECT shown = RectOf(menu);
+  const std::vector<DWORD> pixels = ScreenPixels(shown);
+  if (WineQuirks::kMenusReadableFromAnotherProcess) {
+    const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+    ASSERT_EQ(GetMenuItemCount(handle), static_cast<int>(entries.size()));
+    for (UINT i = 0; i < entries.size(); ++i) {
+      wchar_t text[64] = {};
+      GetMenuStringW(handle, i, text, 64, MF_BYPOSITION);
+      EXPECT_EQ(std::wstring(text), entries[i]);
+    }
+  }
+  TapKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }));
+  const TrackedMenu own = TrackOwnMenu(entries, anchor, TPM_RIGHTALIGN | TPM_TOPALIGN);
+  EXPECT_EQ(shown.left, own.rect.left);
+  EXPECT_EQ(shown.top, own.rect.top);
+  EXPECT_EQ(shown.right, own.rect.right);
+  EXPECT_EQ(shown.bottom, own.rect.bottom);
+  EXPECT_TRUE(pixels == own.pixels) << "the menu's entries look otherwise than the driver's";
+}
+
+// The menu's top right corner at the pointer, moved back by 10 and 15 pixels beyond the
+// screen's halves; near the corner the platform then moves it onto the screen, as it does a
+// menu of the same size that the driver opens at that point.
+TEST_F(Spine, MenuOpensWithItsTopRightCornerAtTheAnchor) {
+  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  struct Row {
+    POINT pointer;
+    POINT anchor;
+    bool fits;  // the menu fits the screen below and left of the anchor
+  };
+  const Row rows[] = {
+      {{200, 150}, {200, 150}, true},
+      {{512, 384}, {512, 384}, true},
+      {{513, 385}, {503, 370}, true},
+      {{1000, 760}, {990, 745}, false},
+      {{1023, 767}, {1013, 752}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.pointer.x << "," << row.pointer.y);
+    ASSERT_TRUE(SetCursorPos(row.pointer.x, row.pointer.y));
+    HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr) << "the tray menu did not open";
+    const RECT shown = RectOf(menu);
+    EXPECT_EQ(shown.right, row.anchor.x);
+    if (row.fits) {
+      EXPECT_EQ(shown.top, row.anchor.y);
+    } else {
+      EXPECT_LT(shown.top, row.anchor.y) << "the platform did not move the menu up";
+    }
+    ExpectMenuLikeTheDriversOwn(menu, row.anchor);
+  }
+}
+
+// The Info box's own message loop still passes the hotkey to the main window.
+TEST_F(Spine, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
+  ChooseFromMenu('I');
+  HWND ok = nullptr;
+  HWND box = WaitForBox(pid(), ok);
+  ASSERT_NE(box, nullptr) << "no Info box";
   PressHotkey();
   EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
+  EXPECT_TRUE(IsWindowVisible(box));
+  PressButton(ok);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_EQ(ExitProgram(), 0u);
 }
 
 TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
@@ -130,23 +200,30 @@ TEST_F(Spine, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
   EXPECT_EQ(ExitProgram(), 0u);
 }
 
+// The hotkey another program holds is released on every path, so one failure stays in its test.
+struct HeldHotkey {
+  bool held = RegisterHotKey(nullptr, kForeignHotkeyId, MOD_CONTROL | MOD_SHIFT, 'R') != 0;
+  ~HeldHotkey() {
+    if (held) {
+      UnregisterHotKey(nullptr, kForeignHotkeyId);
+    }
+  }
+};
+
 TEST(SpineFailure, TakenHotkeyIsFatal) {
-  ASSERT_TRUE(RegisterHotKey(nullptr, kForeignHotkeyId, MOD_CONTROL | MOD_SHIFT, 'R'));
-  RunningProgram program{};
+  const HeldHotkey hotkey;
+  ASSERT_TRUE(hotkey.held);
+  RunningProgram program;
   ASSERT_TRUE(StartProgram(program));
   HWND box = WaitForWindow(program.info.dwProcessId, kMessageBoxClass);
   ASSERT_NE(box, nullptr);
-  const BoxContents contents = ReadBox(box);
-  EXPECT_EQ(contents.caption, kErrorCaption);
-  EXPECT_EQ(contents.text, kHotkeyFailed);
+  ExpectBox(box, kErrorCaption, kHotkeyFailed, kErrorIcon, nullptr);
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
   const ULONGLONG pressed = GetTickCount64();
   ClickCentre(BoxButton(box));
   EXPECT_EQ(WaitForExit(program, 10000), 1u);
   // Two pauses of half a second come between the box and the end.
   EXPECT_GE(GetTickCount64() - pressed, 900u);
-  StopProgram(program);
-  UnregisterHotKey(nullptr, kForeignHotkeyId);
 }
 
 }  // namespace

@@ -155,6 +155,39 @@ TEST(ByteString, ReservedRoomTakesAppendsWithoutMovingTheText) {
   EXPECT_EQ(held.s.chars, chars);
 }
 
+// Filled to exactly its capacity, at the first one and after growing, a string still has the
+// terminator's place in its block; the block's size shows that without a sanitizer too.
+TEST(ByteString, FilledToItsCapacityKeepsTheTerminatorInItsBlock) {
+  HeldString held;
+  std::string expected;
+  for (int grown = 0; grown < 4; ++grown) {
+    // At its capacity already (or empty), the string grows for this one.
+    ASSERT_TRUE(AppendToByteString(held.s, "x", 1));
+    expected += 'x';
+    const std::size_t capacity = held.s.capacity;
+    SCOPED_TRACE("capacity " + std::to_string(capacity));
+    const char* const chars = held.s.chars;
+    while (held.s.length < capacity) {
+      ASSERT_TRUE(AppendToByteString(held.s, "y", 1));
+      expected += 'y';
+    }
+    EXPECT_EQ(held.s.chars, chars) << "grew before its capacity was used";
+    EXPECT_EQ(held.s.chars[capacity], '\0');
+    EXPECT_EQ(Contents(held.s), expected);
+    if (kKnowsBlockSizes) {
+      EXPECT_GE(AllocatedSize(held.s.chars), capacity + 1) << "no room for the terminator";
+    }
+  }
+  ByteString reserved = {};
+  ASSERT_TRUE(ReserveByteString(reserved, 40));
+  ASSERT_TRUE(ResizeByteString(reserved, reserved.capacity));
+  EXPECT_EQ(reserved.chars[reserved.capacity], '\0');
+  if (kKnowsBlockSizes) {
+    EXPECT_GE(AllocatedSize(reserved.chars), reserved.capacity + 1);
+  }
+  ReleaseByteString(reserved);
+}
+
 TEST(ByteString, ClearKeepsTheMemoryAndReleaseMakesItEmptyForReuse) {
   ByteString s = {};
   ASSERT_TRUE(AppendToByteString(s, "first", 5));

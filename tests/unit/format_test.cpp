@@ -93,6 +93,10 @@ TEST(FormatText, DirectivesAndLayout) {
       {"%.0s", {CharArg('q')}, "q"},
       {"[%5s]", {CharArg('q')}, "[    q]"},
       {"%s", {CharArg('\0')}, "\0"s},
+      // A character is all eight bits of its byte.
+      {"%s", {CharArg('\x80')}, "\x80"},
+      {"[%2s]", {CharArg('\xBF')}, "[ \xBF]"},
+      {"%s%s", {CharArg('\xFF'), CharArg('\x7F')}, "\xFF\x7F"},
       {"%.3s", {Arg(ArgCharPtr, kAbcdef)}, "abc"},
       {"%.s", {Arg(ArgCharPtr, kAbc)}, ""},
       {"[%-4s]", {Arg(ArgCharPtr, kAb)}, "[ab  ]"},
@@ -122,6 +126,20 @@ TEST(FormatText, DirectivesAndLayout) {
       {"", {}, ""},
   };
   RunCases(cases);
+}
+
+// A counted text's length byte is read unsigned: 128 to 255 characters are as many characters.
+TEST(FormatText, CountedTextOfMoreThanAHundredAndTwentySevenCharacters) {
+  for (const std::size_t length : {127u, 128u, 200u, 255u}) {
+    SCOPED_TRACE(length);
+    std::string counted(1, static_cast<char>(length));
+    for (std::size_t i = 0; i < length; ++i) {
+      counted += static_cast<char>('a' + i % 26);
+    }
+    const std::string text = counted.substr(1);
+    EXPECT_EQ(Format("[%s]", {Arg(ArgShortText, counted.data())}), "[" + text + "]");
+    EXPECT_EQ(Format("%.130s", {Arg(ArgShortText, counted.data())}), text.substr(0, 130));
+  }
 }
 
 // A conversion that fails writes the directive's own text, laid out like any other text.
@@ -228,12 +246,22 @@ TEST(FormatText, Variants) {
 }
 
 #ifdef _WIN32
+// The test prefix runs with the Polish code page (LC_ALL=pl_PL.UTF-8 on the wine commands); a
+// prefix that lost it must fail here rather than pass with other bytes.
 TEST(FormatText, WideTextInTheAnsiCodePage) {
-  if (GetACP() != 1250) {
-    GTEST_SKIP() << "the system code page is " << GetACP() << ", not 1250";
-  }
+  ASSERT_EQ(GetACP(), 1250u) << "the ANSI code page of this Wine prefix is " << GetACP()
+                             << ", not 1250: the wine command lacks LC_ALL=pl_PL.UTF-8";
   const FormatWideChar polish[] = L"za\u017C\u00F3\u0142\u0107";
   EXPECT_EQ(Format("%s", {Arg(ArgWideCharPtr, polish)}), "za\xBF\xF3\xB3\xE6");
+  // Around the end of ASCII: U+0080 has no place in Windows-1250 (its 0x80 is the euro sign).
+  const FormatWideChar edge[] = {0x7F, 0x80, 0xF3, 0x20AC, 0};
+  EXPECT_EQ(Format("%s", {Arg(ArgWideCharPtr, edge)}), "\x7F?\xF3\x80");
+}
+#else
+// Without the platform's code pages only ASCII stands for itself.
+TEST(FormatText, WideTextOutsideAsciiIsAQuestionMarkOnTheHost) {
+  const FormatWideChar edge[] = {0x7F, 0x80, 0xF3, 0xFF, 0x100, 0};
+  EXPECT_EQ(Format("%s", {Arg(ArgWideCharPtr, edge)}), "\x7F????");
 }
 #endif
 
