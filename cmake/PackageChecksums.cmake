@@ -1,6 +1,8 @@
 # Run by CPack once the zip is made: puts the exe as packaged (signed, when the build signs it)
 # beside the zip in the release folder, and SHA256SUMS for both, in sha256sum's format, so
 # that `sha256sum -c SHA256SUMS` checks them there.
+# CPack reads this file with no policies set; the project's own apply.
+cmake_policy(VERSION 3.25)
 file(MAKE_DIRECTORY "${CPACK_OUTPUT_FILE_PREFIX}")
 file(COPY_FILE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/marrowquill.exe"
      "${CPACK_OUTPUT_FILE_PREFIX}/marrowquill.exe")

@@ -3,6 +3,8 @@
 # there; then, when the build was given a certificate, it signs the staged marrowquill.exe.
 # Any failure stops CPack before the zip is made: a package asked to be signed never holds an
 # unsigned exe.
+# CPack reads this file with no policies set; the project's own apply.
+cmake_policy(VERSION 3.25)
 file(REMOVE
   "${CPACK_OUTPUT_FILE_PREFIX}/${CPACK_PACKAGE_FILE_NAME}.zip"
   "${CPACK_OUTPUT_FILE_PREFIX}/marrowquill.exe"
