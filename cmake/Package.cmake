@@ -1,5 +1,7 @@
-# The release: build/<preset>/marrowquill-<version>-win32.zip holding marrowquill.exe and opis.txt
-# at its root (cmake --build --preset win32 --target package).
+# The release (cmake --build --preset win32 --target package), in build/<preset>/release:
+# marrowquill-<version>-win32.zip holding marrowquill.exe and opis.txt at its root, the exe as
+# packaged beside it, and SHA256SUMS for the two. With a certificate (cmake/Signing.cmake) the
+# packaged exe is signed; the build's own marrowquill.exe never is.
 
 # One version number: the resource script's header must agree with project().
 file(STRINGS ${PROJECT_SOURCE_DIR}/res/version.h _mq_version_line REGEX "^#define MQ_VERSION_TEXT ")
@@ -30,4 +32,18 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 # Only the program's own files: nothing that a third-party subproject might install.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};marrowquill;marrowquill;/")
 set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/release)
+
+# CPack's scripts read these when the package is made.
+include(${CMAKE_CURRENT_LIST_DIR}/Signing.cmake)
+set(CPACK_MQ_SIGNING ${MQ_SIGNING})
+set(CPACK_MQ_SIGNING_CERTIFICATE "${MQ_SIGNING_CERTIFICATE}")
+set(CPACK_MQ_SIGNING_KEY "${MQ_SIGNING_KEY}")
+set(CPACK_MQ_SIGNING_TIMESTAMP_URL "${MQ_SIGNING_TIMESTAMP_URL}")
+set(CPACK_MQ_OSSLSIGNCODE "${MQ_OSSLSIGNCODE}")
+set(CPACK_MQ_SETSID "${MQ_SETSID}")
+# The signature's description: the program's name, as its version resource gives it.
+set(CPACK_MQ_PROGRAM_NAME Marrowquill)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/SignPackagedExe.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageChecksums.cmake)
 include(CPack)

@@ -1,9 +1,12 @@
 // A guided tour of Marrowquill for scripts/run on a machine with no display: it uses the
 // program as a user would (the tray menu, both dialogs, the notice, the Info box and Exit),
 // saves a screenshot of each step and prints the addresses the browser was given.
+// It runs in Wine's desktop with a taskbar (scripts/run sets the prefix up for it), so the
+// icon and its menu are pictured in the taskbar's notification area, as on Windows.
 // Usage: tour.exe WINDOWS_FOLDER [UNIX_FOLDER]  (the screenshots go into that folder)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +21,18 @@ constexpr char kNotPageExample[] = "0";
 constexpr int kShotMargin = 8;
 // Long enough for the window to finish painting before the screen is read.
 constexpr DWORD kPaintPause = 400;
+// The taskbar of Wine's desktop named "shell", and how much of it the tray picture shows to
+// the left of the menu, so that it reads as a taskbar.
+constexpr char kTaskbarClass[] = "Shell_TrayWnd";
+constexpr LONG kTaskbarLead = 120;
+// Wine 10's icon window exists as soon as the icon does; Wine 8 has none.
+constexpr DWORD kIconWindowWait = 500;
+// The system's tooltip class; how long after the click one may appear, and how long it stays.
+constexpr char kTooltipClass[] = "tooltips_class32";
+constexpr DWORD kTooltipShowWait = 1500;
+constexpr DWORD kTooltipLifeWait = 10000;
+// Polls of 20 ms for which the cursor must stay where it was put before a click.
+constexpr int kSteadyPolls = 3;
 
 RunningProgram Program{};
 std::string WindowsFolder;
@@ -80,25 +95,100 @@ bool SaveShot(const std::string& name, RECT area) {
   return true;
 }
 
+// In Wine's desktop window the pointer moved by SetCursorPos can jump back to where an
+// earlier move put it, when that move's X event arrives late. So the cursor is placed again
+// until it has stayed at the point for a few polls, before each click.
+void PlaceCursor(int x, int y) {
+  int steady = 0;
+  WaitUntil([&] {
+    POINT at = {};
+    GetCursorPos(&at);
+    if (at.x != x || at.y != y) {
+      SetCursorPos(x, y);
+      steady = 0;
+    } else {
+      ++steady;
+    }
+    return steady >= kSteadyPolls;
+  });
+}
+
+void Click(int x, int y) {
+  PlaceCursor(x, y);
+  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  Sleep(30);
+  SendMouseButton(MOUSEEVENTF_LEFTUP);
+  Sleep(30);
+}
+
+void Click(HWND window) {
+  const RECT rect = RectOf(window);
+  Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
 HWND WaitForBox() { return WaitForWindow(Pid(), kMessageBoxClass); }
 
 bool Gone(HWND window) {
   return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
+// Where the icon shows in the taskbar, and the taskbar. Wine 10 gives each icon a window of
+// its own there; Wine 8 draws the icons into the taskbar itself, the first one at its right
+// end in a square as tall as the taskbar.
+bool FindTaskbarIcon(RECT& icon, RECT& taskbar) {
+  HWND bar = nullptr;
+  if (!WaitUntil([&] {
+        bar = FindWindowA(kTaskbarClass, nullptr);
+        return bar != nullptr && IsWindowVisible(bar);
+      })) {
+    return false;
+  }
+  taskbar = RectOf(bar);
+  HWND own = WaitForTrayIconWindow(kIconWindowWait);
+  if (own != nullptr && IsChild(bar, own)) {
+    icon = RectOf(own);
+  } else {
+    const LONG side = taskbar.bottom - taskbar.top;
+    icon = RECT{taskbar.right - side, taskbar.top, taskbar.right, taskbar.bottom};
+  }
+  return true;
+}
+
+HWND VisibleTooltip() {
+  for (HWND tip = FindWindowExA(nullptr, nullptr, kTooltipClass, nullptr); tip != nullptr;
+       tip = FindWindowExA(nullptr, tip, kTooltipClass, nullptr)) {
+    if (IsWindowVisible(tip)) {
+      return tip;
+    }
+  }
+  return nullptr;
+}
+
+// Wine 8 shows the icon's tooltip over the open menu when the pointer has rested on the icon;
+// the picture waits until the tooltip has gone by itself.
+void WaitOutTooltip() {
+  HWND tip = nullptr;
+  if (WaitUntil([&] { return (tip = VisibleTooltip()) != nullptr; }, kTooltipShowWait)) {
+    WaitUntil([&] { return !IsWindowVisible(tip); }, kTooltipLifeWait);
+  }
+}
+
 // Opens the tray menu with a real click on the icon, as the user would. Returns the menu,
-// or null; the area to show is the tray with the menu.
+// or null; the area to show is the menu with the taskbar's end below it, from the menu's
+// left edge or the icon's, whichever is further left, to the taskbar's right end.
 HWND OpenTrayMenu(RECT& shotArea) {
-  HWND icon = WaitForTrayIconWindow();
-  if (icon == nullptr) {
+  RECT icon = {};
+  RECT taskbar = {};
+  if (!FindTaskbarIcon(icon, taskbar)) {
     return nullptr;
   }
-  ClickCentre(icon);
-  shotArea = RectOf(GetParent(icon));
+  Click((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
   HWND menu = nullptr;
   WaitUntil([&] { return (menu = FindPopupMenu(Pid())) != nullptr; });
   if (menu != nullptr) {
-    shotArea = Union(shotArea, RectOf(menu));
+    const RECT shown = RectOf(menu);
+    shotArea = RECT{std::min(shown.left, icon.left) - kTaskbarLead, shown.top, taskbar.right,
+                    taskbar.bottom};
   }
   return menu;
 }
@@ -122,7 +212,7 @@ bool Choose(WORD accessKey, const char* entryText) {
 // until the field shows it.
 bool TypeInto(HWND field, const std::string& text) {
   if (FocusOf(field) != field && FocusOf(field) != GetParent(field)) {
-    ClickCentre(field);
+    Click(field);
   }
   TypeText(text);
   return WaitUntil([&] { return TextOf(field) == text; });
@@ -172,6 +262,7 @@ int RunTour() {
     return Fail("a click on the tray icon did not open the menu");
   }
   Say("Tray menu opened by a click on the icon");
+  WaitOutTooltip();
   if (!SaveShot("tray-menu.png", menuArea)) {
     return Fail("no screenshot of the tray menu");
   }
@@ -196,7 +287,7 @@ int RunTour() {
   if (!SaveShot("search-dialog.png", RectOf(search))) {
     return Fail("no screenshot of the search dialog");
   }
-  ClickCentre(searchButton);
+  Click(searchButton);
   Say("  clicked \"Szukaj\"");
   if (!PrintAddress()) {
     return Fail("the browser was given no search address");
@@ -213,7 +304,7 @@ int RunTour() {
   if (!SaveShot("page-dialog.png", RectOf(page))) {
     return Fail("no screenshot of the page dialog");
   }
-  ClickCentre(openButton);
+  Click(openButton);
   Say("  clicked " + Quoted(kOpenButtonText));
   if (!PrintAddress()) {
     return Fail("the browser was given no page address");
@@ -227,7 +318,7 @@ int RunTour() {
   if (openButton == nullptr) {
     return Fail("the page dialog did not open again");
   }
-  ClickCentre(openButton);
+  Click(openButton);
   Say("  clicked " + Quoted(kOpenButtonText));
   HWND notice = WaitForBox();
   if (notice == nullptr) {
@@ -237,7 +328,7 @@ int RunTour() {
   if (!SaveShot("page-notice.png", Union(RectOf(page), RectOf(notice)))) {
     return Fail("no screenshot of the notice");
   }
-  ClickCentre(BoxButton(notice));
+  Click(BoxButton(notice));
   if (!Gone(notice)) {
     return Fail("the notice did not close on OK");
   }
@@ -245,7 +336,7 @@ int RunTour() {
   if (!TakeCaptures().empty()) {
     return Fail("the browser was given an address for a text that is not a page number");
   }
-  ClickCentre(ChildOf(page, "Button", kCloseButtonText));
+  Click(ChildOf(page, "Button", kCloseButtonText));
   if (!Gone(page)) {
     return Fail("the page dialog did not close on \"Zamknij\"");
   }
@@ -266,7 +357,7 @@ int RunTour() {
   if (!SaveShot("info-box.png", RectOf(info))) {
     return Fail("no screenshot of the Info box");
   }
-  ClickCentre(BoxButton(info));
+  Click(BoxButton(info));
   if (!Gone(info)) {
     return Fail("the Info box did not close on OK");
   }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the release zip: exactly marrowquill.exe and opis.txt at its root, the exe the one just
-# built, opis.txt the committed one, in Windows-1250 with CRLF line ends (Notepad reads it).
+# Checks the release folder: the zip holds exactly marrowquill.exe and opis.txt at its root, its
+# exe is the one beside it and, unless the build signs it, the one just built; opis.txt is the
+# committed one, in Windows-1250 with CRLF line ends (Notepad reads it); SHA256SUMS names the
+# zip and the exe and sha256sum -c accepts them.
 # Usage: tests/package/check_package.sh BUILD_DIR
 set -euo pipefail
 
@@ -8,7 +10,9 @@ set -euo pipefail
 source "$(dirname "$0")/check_common.sh"
 build=$1
 version=$(sed -n 's/^#define MQ_VERSION_TEXT "\(.*\)"$/\1/p' "$root/res/version.h")
-zip=$build/marrowquill-$version-win32.zip
+release=$build/release
+zip_name=marrowquill-$version-win32.zip
+zip=$release/$zip_name
 
 if [ -z "$version" ]; then
   echo "check_package: no MQ_VERSION_TEXT in res/version.h" >&2
@@ -27,10 +31,33 @@ unzip -q "$zip" -d "$scratch/unpacked"
 exe=$scratch/unpacked/marrowquill.exe
 text=$scratch/unpacked/opis.txt
 
+# A build given a certificate packages the signed exe; its own stays unsigned.
+signed=no
+if grep -q '^MQ_SIGNING_CERTIFICATE:FILEPATH=.' "$build/CMakeCache.txt"; then
+  signed=yes
+fi
 if [ ! -f "$exe" ]; then
   fail "no marrowquill.exe at the zip's root"
-elif ! cmp -s "$exe" "$build/marrowquill.exe"; then
+elif ! cmp -s "$exe" "$release/marrowquill.exe"; then
+  fail "marrowquill.exe in the zip differs from $release/marrowquill.exe beside it"
+elif [ "$signed" = no ] && ! cmp -s "$exe" "$build/marrowquill.exe"; then
   fail "marrowquill.exe in the zip differs from $build/marrowquill.exe"
+elif [ "$signed" = yes ] && cmp -s "$exe" "$build/marrowquill.exe"; then
+  fail "marrowquill.exe in the zip is the unsigned $build/marrowquill.exe, though the build signs it"
+fi
+
+# The sums: one line for each file, in sha256sum's format, and both of them right.
+sums=$release/SHA256SUMS
+if [ ! -f "$sums" ]; then
+  fail "no SHA256SUMS in $release"
+else
+  named=$(sed 's/^[0-9a-f]\{64\}  //' "$sums" | LC_ALL=C sort)
+  if [ "$named" != "$(printf '%s\n' marrowquill.exe "$zip_name" | LC_ALL=C sort)" ]; then
+    fail "SHA256SUMS does not hold one sha256sum line each for $zip_name and marrowquill.exe: $(tr '\n' '|' <"$sums")"
+  fi
+  if ! checked=$(cd "$release" && sha256sum --strict -c SHA256SUMS 2>&1); then
+    fail "sha256sum -c SHA256SUMS fails in $release: ${checked//$'\n'/; }"
+  fi
 fi
 
 if [ ! -f "$text" ]; then
