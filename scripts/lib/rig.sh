@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Shared machinery for running Marrowquill under Wine on a private X server.
-# Sourced by scripts/run, scripts/test, scripts/wine-exec, the end-to-end runners, the browser
-# launcher and the benchmarks.
+# Sourced by scripts/run, scripts/test, scripts/wine-exec, the end-to-end runners and the
+# benchmarks.
 # Everything started here is recorded and ended by rig_stop, which callers put in an EXIT trap.
 
 # The repository root, for the scripts that source this file.
@@ -124,18 +124,6 @@ rig_build_win32() {
     cmake --preset win32 -B "$dir" "${settings[@]}" >/dev/null || return 1
   fi
   cmake --build "$dir" "$@"
-}
-
-# Ends, by id, every process whose command line names something inside the folder $1: a
-# browser's helpers all carry its profile's path. The pattern comes from a file, so that
-# grep's own command line does not match it.
-rig_end_processes_naming() {
-  local entry pid
-  while read -r entry; do
-    pid=${entry#/proc/}
-    pid=${pid%/cmdline}
-    kill -KILL "$pid" 2>/dev/null || true
-  done < <(grep -laFf <(printf '%s\n' "$1/") /proc/[0-9]*/cmdline 2>/dev/null)
 }
 
 rig_stop() {

@@ -6,6 +6,7 @@ namespace {
 
 constexpr char kRequestLog[] = "C:\\mq\\requests.log";
 constexpr char kRunsFolder[] = "C:\\mq\\browser\\";
+constexpr char kEngineFile[] = "C:\\mq\\browser\\engine";
 
 // How far the log has been taken. The site writes each line whole with its newline last, so
 // a line is taken only once its newline is there.
@@ -19,6 +20,20 @@ std::string TrimmedLine(std::string text) {
 }
 
 }  // namespace
+
+bool ChooseEngine(const std::string& name) {
+  HANDLE file = CreateFileA(kEngineFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const std::string line = name + "\n";
+  DWORD written = 0;
+  const BOOL wrote =
+      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+  return wrote != FALSE && written == line.size();
+}
 
 std::vector<std::string> TakeRequestLines() {
   std::vector<std::string> lines;
@@ -39,12 +54,13 @@ std::vector<BrowserEnd> TakeBrowserEnds() {
   for (const std::string& name : names) {
     const std::string run = kRunsFolder + name.substr(0, name.size() - 5);
     BrowserEnd end;
+    end.engine = TrimmedLine(FileBytes(run + ".engine"));
     end.status = TrimmedLine(FileBytes(run + ".done"));
-    end.page = FileBytes(run + ".dom");
+    end.page = FileBytes(run + ".page");
     end.log = FileBytes(run + ".err");
-    DeleteFileA((run + ".done").c_str());
-    DeleteFileA((run + ".dom").c_str());
-    DeleteFileA((run + ".err").c_str());
+    for (const char* kind : {".done", ".engine", ".page", ".err"}) {
+      DeleteFileA((run + kind).c_str());
+    }
     ends.push_back(end);
   }
   return ends;

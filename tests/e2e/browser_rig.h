@@ -1,5 +1,5 @@
 // What the browser suite's rig records, read from the prefix: the request lines the site on
-// loopback received, and each start of the real browser once it has ended.
+// loopback received, and each start of a real browser once it has ended.
 #pragma once
 
 #include <windows.h>
@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
-// Long enough for the shell to start the launcher and for a headless Chromium to load a page.
+// Long enough for the shell to start the launcher and for a headless browser to load a page.
 constexpr DWORD kBrowserWaitMs = 30000;
+
+// The engine the launcher starts for the addresses opened from now on: "chromium" or
+// "firefox". False if the choice could not be written.
+bool ChooseEngine(const std::string& name);
 
 // The request lines the site received since the last call, oldest first, byte for byte and
 // without their line ends ("GET /path HTTP/1.1").
@@ -16,8 +20,9 @@ std::vector<std::string> TakeRequestLines();
 
 // One start of the browser, as its launcher recorded it after the browser had ended.
 struct BrowserEnd {
+  std::string engine;  // the engine the launcher started
   std::string status;  // the exit status ("0"), "timeout" or "refused"
-  std::string page;    // the page as the browser read it
+  std::string page;    // what shows the page was read: Chromium's page, Firefox's screenshot
   std::string log;     // what the browser wrote to its standard error
 };
 

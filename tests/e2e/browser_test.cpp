@@ -1,6 +1,8 @@
 // What the site receives: the program, built for a site on loopback, hands each address to the
-// shell, the shell starts a real headless Chromium, and the site records the request line the
-// browser sent. The text is typed into the real dialogs with real input.
+// shell, the shell starts a real headless browser, and the site records the request lines the
+// browser sent. Every row goes through both engines the program's users run, Chromium's and
+// Firefox's, and each must send the same. The text is typed into the real dialogs with real
+// input.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +14,20 @@
 
 namespace {
 
-// The site's answer, as the browser must have read it.
-constexpr char kServedMark[] = "id=\"served\"";
+// What each engine leaves once it has read the page: Chromium prints the page as it read it,
+// with the site's mark; Firefox writes a screenshot of the loaded page, a PNG file.
+struct Engine {
+  const char* name;
+  const char* readMark;
+};
+const Engine kEngines[] = {
+    {"chromium", "id=\"served\""},
+    {"firefox", "\x89PNG\r\n\x1A\n"},
+};
+
+// The request that the site's page makes for its image: only a browser that read the page
+// makes it.
+constexpr char kPageReadLine[] = "GET /page-read.gif HTTP/1.1";
 
 struct SiteRow {
   const char* typed;  // Windows-1250, as the user types it
@@ -57,8 +71,9 @@ class Browser : public ProgramTest {
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
   }
 
-  // One browser ran to its end, read the site's page, and the site got exactly this request.
-  static void ExpectSiteReceived(const std::string& requestLine) {
+  // One browser of the engine ran to its end and read the site's page, and the site got exactly
+  // this request and then the page's own.
+  static void ExpectSiteReceived(const Engine& engine, const std::string& requestLine) {
     std::vector<BrowserEnd> ends;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -66,16 +81,32 @@ class Browser : public ProgramTest {
           return !ends.empty();
         },
         kBrowserWaitMs))
-        << "no browser ended; the site got: " << ::testing::PrintToString(TakeRequestLines());
+        << "no " << engine.name
+        << " ended; the site got: " << ::testing::PrintToString(TakeRequestLines());
     // Another browser started for the same address would come within moments.
     Sleep(200);
     for (const BrowserEnd& more : TakeBrowserEnds()) {
       ends.push_back(more);
     }
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0].status, "0") << ends[0].log;
-    EXPECT_NE(ends[0].page.find(kServedMark), std::string::npos) << ends[0].page;
-    EXPECT_EQ(TakeRequestLines(), std::vector<std::string>{requestLine});
+    ASSERT_EQ(ends.size(), 1u) << "browsers started for one address, the first " << engine.name;
+    EXPECT_EQ(ends[0].engine, engine.name);
+    EXPECT_EQ(ends[0].status, "0") << engine.name << ": " << ends[0].log;
+    EXPECT_NE(ends[0].page.find(engine.readMark), std::string::npos)
+        << engine.name << " did not read the page: " << ends[0].page.substr(0, 400);
+    EXPECT_EQ(TakeRequestLines(), (std::vector<std::string>{requestLine, kPageReadLine}))
+        << "what the site got from " << engine.name;
+  }
+
+  // Opens the dialog for each engine in turn, types the row and opens its address, and checks
+  // what the site got.
+  template <typename OpenAndType>
+  static void ForEachEngine(const std::string& requestLine, OpenAndType openAndType) {
+    for (const Engine& engine : kEngines) {
+      SCOPED_TRACE(engine.name);
+      ASSERT_TRUE(ChooseEngine(engine.name));
+      ASSERT_NO_FATAL_FAILURE(openAndType());
+      ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(engine, requestLine));
+    }
   }
 };
 
@@ -100,12 +131,13 @@ TEST_F(Browser, SearchedExpressionsReachTheSiteAsABrowserSendsThem) {
   };
   for (const SiteRow& row : rows) {
     SCOPED_TRACE(Cp1250ToUtf8(row.typed));
-    HWND dialog = OpenSearch();
-    ASSERT_NE(dialog, nullptr) << "the search dialog did not open";
-    ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, ChildAt(dialog, kSearchEditIndex),
-                                         ChildAt(dialog, kSearchButtonIndex), row.typed,
-                                         kExpressionLimit));
-    ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(row.requestLine));
+    ASSERT_NO_FATAL_FAILURE(ForEachEngine(row.requestLine, [&] {
+      HWND dialog = OpenSearch();
+      ASSERT_NE(dialog, nullptr) << "the search dialog did not open";
+      ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, ChildAt(dialog, kSearchEditIndex),
+                                           ChildAt(dialog, kSearchButtonIndex), row.typed,
+                                           kExpressionLimit));
+    }));
   }
 }
 
@@ -122,12 +154,13 @@ TEST_F(Browser, PageNumbersReachTheSiteAsTyped) {
   };
   for (const SiteRow& row : rows) {
     SCOPED_TRACE(row.typed);
-    HWND dialog = nullptr;
-    HWND field = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenPage(dialog, field));
-    ASSERT_NO_FATAL_FAILURE(
-        TypeAndClick(dialog, field, ChildAt(dialog, kPageOpenIndex), row.typed, kPageTextLimit));
-    ASSERT_NO_FATAL_FAILURE(ExpectSiteReceived(row.requestLine));
+    ASSERT_NO_FATAL_FAILURE(ForEachEngine(row.requestLine, [&] {
+      HWND dialog = nullptr;
+      HWND field = nullptr;
+      ASSERT_NO_FATAL_FAILURE(OpenPage(dialog, field));
+      ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, field, ChildAt(dialog, kPageOpenIndex),
+                                           row.typed, kPageTextLimit));
+    }));
   }
 }
 

@@ -2,9 +2,9 @@
 """The site on loopback for the browser suite.
 
 Listens on 127.0.0.1:PORT, appends the request line of every request it gets, byte for byte
-and without its line end, as one line of LOG, and answers with a short page. Each line goes
-into the log in one write that ends with its newline, so a reader that takes only the lines
-ending in a newline never takes half of one. Once it listens, READY is made.
+and without its line end, as one line of LOG, and answers every request with a short page.
+Each line goes into the log in one write that ends with its newline, so a reader that takes
+only the lines ending in a newline never takes half of one. Once it listens, READY is made.
 
 Usage: http_recorder.py PORT LOG READY
 """
@@ -22,10 +22,12 @@ HEADERS_LIMIT = 65536
 IDLE_SECONDS = 10
 
 # The page names an empty icon of its own, so the browser asks for no /favicon.ico and the log
-# holds only the addresses that were opened.
+# holds only the addresses that were opened and, after each, the image the page shows: that
+# second request comes only from a browser that read the page, whichever engine it is.
 PAGE = (b"<!DOCTYPE html><html><head><title>Varnagora</title>"
         b"<link rel=\"icon\" href=\"data:,\"></head>"
-        b"<body><p id=\"served\">served</p></body></html>\n")
+        b"<body><p id=\"served\">served</p><img src=\"/page-read.gif\" alt=\"\">"
+        b"</body></html>\n")
 
 log_lock = threading.Lock()
 log_fd = -1
