@@ -109,19 +109,19 @@ rig_set_work_area() {
     { echo "rig: cannot set the work area $1" >&2; return 1; }
 }
 
-# Configures the win32 preset in the given folder, then builds it. Cache settings (-DNAME=VALUE)
-# right after the folder go to the configure, which then runs every time, so that a folder made
-# before a setting existed gets it too; without them the folder is configured once. Further
-# arguments go to the build, e.g. --target.
-rig_build_win32() {
-  local dir=$1 settings=()
-  shift
+# Configures a preset (host or win32) in the given folder, then builds it. Cache settings
+# (-DNAME=VALUE) right after the folder go to the configure, which then runs every time, so that
+# a folder made before a setting existed gets it too; without them the folder is configured
+# once. Further arguments go to the build, e.g. --target.
+rig_build() {
+  local preset=$1 dir=$2 settings=()
+  shift 2
   while [ $# -gt 0 ] && [[ $1 == -D* ]]; do
     settings+=("$1")
     shift
   done
   if [ ! -f "$dir/build.ninja" ] || [ ${#settings[@]} -gt 0 ]; then
-    cmake --preset win32 -B "$dir" "${settings[@]}" >/dev/null || return 1
+    cmake --preset "$preset" -B "$dir" "${settings[@]}" >/dev/null || return 1
   fi
   cmake --build "$dir" "$@"
 }

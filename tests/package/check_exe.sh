@@ -21,72 +21,59 @@ exe_holds() {
   grep -Fq -- "$1" "$scratch/exe.hex"
 }
 
-# An unsigned little-endian number of $2 bytes at offset $1 of the exe.
-read_number() {
-  od -An -v -tu"$2" -j "$1" -N "$2" "$exe" | tr -d ' \n'
-}
-
 if [ ! -f "$exe" ]; then
   echo "check_exe: $exe does not exist" >&2
   exit 1
 fi
 hex_bytes "$exe" >"$scratch/exe.hex"
 
-# The headers, read from the bytes themselves: what a tool's wording says of them changes
-# between versions (file 5.46 calls the same exe "PE32 executable for MS Windows 4.00 (GUI),
-# Intel i386").
-[ "$(od -An -c -N 2 "$exe" | tr -d ' ')" = MZ ] || fail "no MZ signature at the start"
-pe=$(read_number 60 4)
+# The headers and the import table as the toolchain's objdump prints them; it reads only a
+# PE image for i386, so a file it refuses is named by what it lacks.
 imports=""
-if [ "$(od -An -c -j "$pe" -N 4 "$exe" | tr -d ' ')" != 'PE\0\0' ]; then
-  fail "no PE signature at offset $pe"
-else
-  [ "$(read_number $((pe + 4)) 2)" = 332 ] || fail "machine is $(read_number $((pe + 4)) 2), not i386 (0x14c = 332)"
-  # Characteristics: an executable image (0x0002) for a 32-bit machine (0x0100), not a DLL (0x2000).
-  characteristics=$(read_number $((pe + 22)) 2)
-  [ $((characteristics & 0x0002)) -ne 0 ] || fail "characteristics $(printf 0x%04x "$characteristics") lack the executable image flag 0x0002"
-  [ $((characteristics & 0x0100)) -ne 0 ] || fail "characteristics $(printf 0x%04x "$characteristics") lack the 32-bit machine flag 0x0100"
-  [ $((characteristics & 0x2000)) -eq 0 ] || fail "characteristics $(printf 0x%04x "$characteristics") mark a DLL (0x2000)"
-  optional=$((pe + 24))
-  [ "$(read_number "$optional" 2)" = 267 ] || fail "optional header is not PE32 (0x10b = 267)"
-  [ "$(read_number $((optional + 68)) 2)" = 2 ] || fail "subsystem is $(read_number $((optional + 68)) 2), not Windows GUI (2)"
-  # Time stamps: the file header's and the resource directory's must both be 0.
-  [ "$(read_number $((pe + 8)) 4)" = 0 ] || fail "TimeDateStamp is $(read_number $((pe + 8)) 4), not 0"
-
-  # The import table's DLL names: the import directory (data directory 1) gives the table's
-  # address in memory; the section headers tell where that address lies in the file.
-  sections=$(read_number $((pe + 6)) 2)
-  section_table=$((optional + $(read_number $((pe + 20)) 2)))
-  file_offset() {
-    local rva=$1 i header start size
-    for ((i = 0; i < sections; i++)); do
-      header=$((section_table + 40 * i))
-      start=$(read_number $((header + 12)) 4)
-      size=$(read_number $((header + 16)) 4)
-      if [ "$rva" -ge "$start" ] && [ "$rva" -lt $((start + size)) ]; then
-        echo $((rva - start + $(read_number $((header + 20)) 4)))
-        return 0
-      fi
-    done
-    return 1
-  }
-  import_rva=$(read_number $((optional + 104)) 4)
-  if [ "$import_rva" = 0 ] || ! descriptor=$(file_offset "$import_rva"); then
-    fail "no import table in a section (import directory at $import_rva)"
+if ! headers=$(TZ=UTC $objdump -p "$exe" 2>"$scratch/objdump.err"); then
+  if [ "$(head -c 2 "$exe" | tr -d '\0')" != MZ ]; then
+    fail "no MZ signature at the start"
   else
-    # One 20-byte descriptor per DLL, its name's address at byte 12; an empty one ends the table.
-    while name_rva=$(read_number $((descriptor + 12)) 4) && [ "$name_rva" != 0 ]; do
-      if ! name_at=$(file_offset "$name_rva"); then
-        fail "an imported DLL's name at $name_rva lies in no section"
-        break
-      fi
-      imports+="$(dd if="$exe" bs=1 skip="$name_at" count=64 2>/dev/null | tr '\0' '\n' | sed -n 1p | tr '[:upper:]' '[:lower:]') "
-      descriptor=$((descriptor + 20))
-    done
+    # The host's objdump reads the PE images of other machines too.
+    format=$(objdump -f "$exe" 2>/dev/null | sed -n 's/.*file format //p' || true)
+    if [ -n "$format" ]; then
+      fail "the PE image is $format, not pei-i386: its machine is not i386"
+    else
+      fail "objdump reads no PE image where the MZ header points (no PE signature there?)"
+    fi
   fi
+  headers=""
 fi
-resource_stamp=$($objdump -s -j .rsrc "$exe" 2>/dev/null | awk '/^Contents of section/ { getline; print $3 }' || true)
-[ "$resource_stamp" = 00000000 ] || fail "resource directory time stamp is $resource_stamp, not 0"
+# One field of the headers: the first word after its name at the start of a line.
+field() {
+  awk -v name="$1" '$1 == name { print $2; exit }' <<<"$headers"
+}
+if [ -n "$headers" ]; then
+  format=$(sed -n 's/.*file format //p' <<<"$headers")
+  [ "$format" = pei-i386 ] || fail "file format is $format, not pei-i386"
+  # Characteristics: an executable image (0x0002) for a 32-bit machine (0x0100), not a DLL (0x2000).
+  characteristics=$(field Characteristics)
+  if [[ ! $characteristics =~ ^0x[0-9a-f]+$ ]]; then
+    fail "objdump shows no Characteristics"
+  else
+    [ $((characteristics & 0x0002)) -ne 0 ] || fail "characteristics $characteristics lack the executable image flag 0x0002"
+    [ $((characteristics & 0x0100)) -ne 0 ] || fail "characteristics $characteristics lack the 32-bit machine flag 0x0100"
+    [ $((characteristics & 0x2000)) -eq 0 ] || fail "characteristics $characteristics mark a DLL (0x2000)"
+  fi
+  [ "$(field Magic)" = 010b ] || fail "optional header magic is $(field Magic), not PE32 (010b)"
+  [ "$(field Subsystem)" = 00000002 ] || fail "subsystem is $(field Subsystem), not Windows GUI (00000002)"
+  # Time stamps: the file header's (objdump shows it as a date, in UTC here) and every table's of
+  # the resource directory must be 0.
+  stamp=$(sed -n 's/^Time\/Date[[:space:]]*//p' <<<"$headers")
+  [ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "TimeDateStamp is $stamp, not 0 (Thu Jan  1 00:00:00 1970)"
+  resource_stamps=$(grep -o 'Table: Char: [0-9]*, Time: [0-9a-f]*' <<<"$headers" | sed 's/.* //' | sort -u | tr '\n' ' ')
+  [ "$resource_stamps" = "00000000 " ] || fail "resource directory time stamps are ${resource_stamps:-missing}, not 0"
+  # The loader finds the imports through the data directory's entry 1; objdump would also list
+  # an .idata section that it does not point to.
+  awk '$1 == "Entry" && $2 == "1" && $3 ~ /^0+$/ { exit 1 }' <<<"$headers" ||
+    fail "the data directory has no import table (its entry 1 is 0)"
+  imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | tr '\n' ' ')
+fi
 
 # Imports: only these system DLLs. The C runtime is the system's msvcrt.dll, everything else
 # of the compiler's runtime is linked in statically. OLEAUT32 is not among them: the formatter
