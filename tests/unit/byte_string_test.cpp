@@ -175,6 +175,9 @@ TEST(ByteString, FilledToItsCapacityKeepsTheTerminatorInItsBlock) {
     EXPECT_EQ(held.s.chars[capacity], '\0');
     EXPECT_EQ(Contents(held.s), expected);
     if (kKnowsBlockSizes) {
+      // Where the block size cannot be known AllocatedSize is 0 and this branch is not taken;
+      // cppcheck reads that 0 into the comparison.
+      // cppcheck-suppress unsignedLessThanZero
       EXPECT_GE(AllocatedSize(held.s.chars), capacity + 1) << "no room for the terminator";
     }
   }
@@ -183,6 +186,7 @@ TEST(ByteString, FilledToItsCapacityKeepsTheTerminatorInItsBlock) {
   ASSERT_TRUE(ResizeByteString(reserved, reserved.capacity));
   EXPECT_EQ(reserved.chars[reserved.capacity], '\0');
   if (kKnowsBlockSizes) {
+    // cppcheck-suppress unsignedLessThanZero
     EXPECT_GE(AllocatedSize(reserved.chars), reserved.capacity + 1);
   }
   ReleaseByteString(reserved);
