@@ -130,6 +130,11 @@ constexpr bool kLowercaseEditLowersSetText = true;
 // Another process's menu cannot be read: the handle that MN_GETHMENU gives is not valid there
 // (ERROR_INVALID_MENU_HANDLE), so the menu's entries are compared as drawn.
 constexpr bool kMenusReadableFromAnotherProcess = false;
+// Wine 10 tears down what its explorer showed for a while after that process has gone; a
+// program that destroys a window in that time (the main window at Exit) can be ended by an X
+// error (BadWindow) with exit code 1, and boxes shown then may not be drawn yet. The taskbar's
+// suite lets it settle before it goes on.
+constexpr DWORD kSettleAfterTaskbarEndsMs = 1500;
 }  // namespace WineQuirks
 
 // One control of a dialog as the platform reports it: its class, its text, its place in the

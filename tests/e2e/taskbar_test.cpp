@@ -36,8 +36,12 @@ std::string ImageName(DWORD pid) {
   return name;
 }
 
-// Ends the taskbar's process, as a crash of the shell would.
+// Ends the taskbar's process, as a crash of the shell would. The reference icons are taken
+// first, while Wine's desktop still belongs to a live explorer.
 void EndTaskbar() {
+  for (UINT type : {MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONERROR}) {
+    ReferenceIconPixels(type);
+  }
   DWORD owner = 0;
   ASSERT_TRUE(WaitUntil([&] { return (owner = TaskbarOwner()) != 0; })) << "no Shell_TrayWnd";
   std::printf("[ taskbar  ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageName(owner).c_str(),
@@ -48,6 +52,7 @@ void EndTaskbar() {
   WaitForSingleObject(process, kDefaultWaitMs);
   CloseHandle(process);
   ASSERT_TRUE(WaitUntil([] { return TaskbarOwner() == 0; }));
+  Sleep(WineQuirks::kSettleAfterTaskbarEndsMs);
 }
 
 // The fatal box as the user sees it; after OK the program ends with code 1.
