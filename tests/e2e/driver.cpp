@@ -542,9 +542,33 @@ void TypeText(const std::string& cp1250Text) {
   }
 }
 
+namespace {
+
+// Polls of 20 ms for which the cursor must stay where it was put before a click.
+constexpr int kSteadyCursorPolls = 3;
+
+// In Wine's virtual desktop the pointer moved by SetCursorPos can jump back to where an earlier
+// move put it, when that move's X event arrives late; so the cursor is placed again until it
+// has stayed at the point for a few polls.
+void PlaceCursor(int x, int y) {
+  int steady = 0;
+  WaitUntil([&] {
+    POINT at = {};
+    GetCursorPos(&at);
+    if (at.x != x || at.y != y) {
+      SetCursorPos(x, y);
+      steady = 0;
+    } else {
+      ++steady;
+    }
+    return steady >= kSteadyCursorPolls;
+  });
+}
+
+}  // namespace
+
 void ClickAt(int x, int y) {
-  SetCursorPos(x, y);
-  Sleep(30);
+  PlaceCursor(x, y);
   SendMouseButton(MOUSEEVENTF_LEFTDOWN);
   Sleep(30);
   SendMouseButton(MOUSEEVENTF_LEFTUP);

@@ -31,8 +31,6 @@ constexpr DWORD kIconWindowWait = 500;
 constexpr char kTooltipClass[] = "tooltips_class32";
 constexpr DWORD kTooltipShowWait = 1500;
 constexpr DWORD kTooltipLifeWait = 10000;
-// Polls of 20 ms for which the cursor must stay where it was put before a click.
-constexpr int kSteadyPolls = 3;
 
 RunningProgram Program{};
 std::string WindowsFolder;
@@ -95,37 +93,6 @@ bool SaveShot(const std::string& name, RECT area) {
   return true;
 }
 
-// In Wine's desktop window the pointer moved by SetCursorPos can jump back to where an
-// earlier move put it, when that move's X event arrives late. So the cursor is placed again
-// until it has stayed at the point for a few polls, before each click.
-void PlaceCursor(int x, int y) {
-  int steady = 0;
-  WaitUntil([&] {
-    POINT at = {};
-    GetCursorPos(&at);
-    if (at.x != x || at.y != y) {
-      SetCursorPos(x, y);
-      steady = 0;
-    } else {
-      ++steady;
-    }
-    return steady >= kSteadyPolls;
-  });
-}
-
-void Click(int x, int y) {
-  PlaceCursor(x, y);
-  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
-  Sleep(30);
-  SendMouseButton(MOUSEEVENTF_LEFTUP);
-  Sleep(30);
-}
-
-void Click(HWND window) {
-  const RECT rect = RectOf(window);
-  Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
-
 HWND WaitForBox() { return WaitForWindow(Pid(), kMessageBoxClass); }
 
 bool Gone(HWND window) {
@@ -182,7 +149,7 @@ HWND OpenTrayMenu(RECT& shotArea) {
   if (!FindTaskbarIcon(icon, taskbar)) {
     return nullptr;
   }
-  Click((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+  ClickAt((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
   HWND menu = nullptr;
   WaitUntil([&] { return (menu = FindPopupMenu(Pid())) != nullptr; });
   if (menu != nullptr) {
@@ -212,7 +179,7 @@ bool Choose(WORD accessKey, const char* entryText) {
 // until the field shows it.
 bool TypeInto(HWND field, const std::string& text) {
   if (FocusOf(field) != field && FocusOf(field) != GetParent(field)) {
-    Click(field);
+    ClickCentre(field);
   }
   TypeText(text);
   return WaitUntil([&] { return TextOf(field) == text; });
@@ -287,7 +254,7 @@ int RunTour() {
   if (!SaveShot("search-dialog.png", RectOf(search))) {
     return Fail("no screenshot of the search dialog");
   }
-  Click(searchButton);
+  ClickCentre(searchButton);
   Say("  clicked \"Szukaj\"");
   if (!PrintAddress()) {
     return Fail("the browser was given no search address");
@@ -304,7 +271,7 @@ int RunTour() {
   if (!SaveShot("page-dialog.png", RectOf(page))) {
     return Fail("no screenshot of the page dialog");
   }
-  Click(openButton);
+  ClickCentre(openButton);
   Say("  clicked " + Quoted(kOpenButtonText));
   if (!PrintAddress()) {
     return Fail("the browser was given no page address");
@@ -318,7 +285,7 @@ int RunTour() {
   if (openButton == nullptr) {
     return Fail("the page dialog did not open again");
   }
-  Click(openButton);
+  ClickCentre(openButton);
   Say("  clicked " + Quoted(kOpenButtonText));
   HWND notice = WaitForBox();
   if (notice == nullptr) {
@@ -328,7 +295,7 @@ int RunTour() {
   if (!SaveShot("page-notice.png", Union(RectOf(page), RectOf(notice)))) {
     return Fail("no screenshot of the notice");
   }
-  Click(BoxButton(notice));
+  ClickCentre(BoxButton(notice));
   if (!Gone(notice)) {
     return Fail("the notice did not close on OK");
   }
@@ -336,7 +303,7 @@ int RunTour() {
   if (!TakeCaptures().empty()) {
     return Fail("the browser was given an address for a text that is not a page number");
   }
-  Click(ChildOf(page, "Button", kCloseButtonText));
+  ClickCentre(ChildOf(page, "Button", kCloseButtonText));
   if (!Gone(page)) {
     return Fail("the page dialog did not close on \"Zamknij\"");
   }
@@ -357,7 +324,7 @@ int RunTour() {
   if (!SaveShot("info-box.png", RectOf(info))) {
     return Fail("no screenshot of the Info box");
   }
-  Click(BoxButton(info));
+  ClickCentre(BoxButton(info));
   if (!Gone(info)) {
     return Fail("the Info box did not close on OK");
   }
