@@ -23,7 +23,7 @@ struct Target {
   std::string path;
   const char* mainClass;
   const char* dialogClass;
-  const char* actionText;
+  const wchar_t* actionText;
   const char* expectedAddress;
 };
 
@@ -280,9 +280,9 @@ int main(int argc, char** argv) {
     settings.idleSeconds = ArgumentValue(argv[i], "--idle", settings.idleSeconds);
   }
   const std::vector<Target> targets = {
-      {"marrowquill", ProgramPath(), kMainClass, kSearchClass, kSearchButtonText,
+      {"marrowquill", ProgramPath(), kMainClass, kSearchClass, kSearchButtonLabel,
        MQ_SITE_BASE_ADDRESS "/find.php?q=kot"},
-      {"floor", DriverFolder() + "\\floor.exe", "BenchFloor", "BenchFloorDialog", "Go",
+      {"floor", DriverFolder() + "\\floor.exe", "BenchFloor", "BenchFloorDialog", L"Go",
        "http://floor.example/action"},
   };
   bool ok = MeasureStartup(targets, settings.startupRuns);

@@ -172,19 +172,10 @@ HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputInd
   return dialog;
 }
 
-HWND ChildOf(HWND parent, const std::string& className, const std::string& text) {
-  for (HWND child : ChildWindows(parent)) {
-    if (lstrcmpiA(ClassOf(child).c_str(), className.c_str()) == 0 &&
-        (text.empty() || TextOf(child) == text)) {
-      return child;
-    }
-  }
-  return nullptr;
-}
-
 HWND ChildOf(HWND parent, const std::string& className, const std::wstring& text) {
   for (HWND child : ChildWindows(parent)) {
-    if (lstrcmpiA(ClassOf(child).c_str(), className.c_str()) == 0 && ShownText(child) == text) {
+    if (lstrcmpiA(ClassOf(child).c_str(), className.c_str()) == 0 &&
+        (text.empty() || ShownText(child) == text)) {
       return child;
     }
   }
@@ -328,16 +319,6 @@ HWND WaitForTrayIconWindow(DWORD waitMs) {
 }
 
 HWND FindPopupMenu(DWORD pid) { return VisibleWindowOf(pid, "#32768"); }
-
-BoxContents ReadBox(HWND box) {
-  BoxContents contents{TextOf(box), ""};
-  for (HWND child : ChildWindows(box)) {
-    if (ClassOf(child) == "Static" && GetDlgCtrlID(child) == 0xFFFF) {
-      contents.text = TextOf(child);
-    }
-  }
-  return contents;
-}
 
 ShownBox ReadShownBox(HWND box) {
   ShownBox contents{ShownText(box), L""};
@@ -739,24 +720,15 @@ std::string Cp1250ToUtf8(const std::string& text) {
   const int n = MultiByteToWideChar(1250, 0, text.data(), static_cast<int>(text.size()), &wide[0],
                                     static_cast<int>(wide.size()));
   wide.resize(static_cast<size_t>(n));
-  std::string utf8(wide.size() * 3, '\0');
-  const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &utf8[0],
-                                    static_cast<int>(utf8.size()), nullptr, nullptr);
-  utf8.resize(static_cast<size_t>(m));
-  return utf8;
+  return Utf8Of(wide);
 }
 
-SIZE ExtentInUiFont(const std::string& text) {
-  HFONT font = CreateFontA(9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET, 0, 0, 0, 0,
-                           "MS Sans Serif");
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, font);
-  SIZE size = {0, 0};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(font);
-  return size;
+std::string Utf8Of(const std::wstring& text) {
+  std::string utf8(text.size() * 3, '\0');
+  const int m = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(m));
+  return utf8;
 }
 
 SIZE ExtentInUiFont(const std::wstring& text) {

@@ -54,10 +54,9 @@ HWND ChildAt(HWND parent, size_t index);
 // place: the dialog takes the focus last of all, so the dialog is complete by then. A dialog
 // whose focus never gets there is still returned, for the checks to say what is wrong.
 HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex);
-// A direct child of the class (compared without regard to case) and, if given, the text.
-HWND ChildOf(HWND parent, const std::string& className, const std::string& text = "");
-// The same, by the text the child shows (in Unicode).
-HWND ChildOf(HWND parent, const std::string& className, const std::wstring& text);
+// A direct child of the class (compared without regard to case) and, if given, the text it
+// shows (in Unicode).
+HWND ChildOf(HWND parent, const std::string& className, const std::wstring& text = L"");
 
 std::string ClassOf(HWND window);
 // The text as the window itself reports it (WM_GETTEXT), in Windows-1250 bytes.
@@ -90,13 +89,6 @@ void PostTrayMouse(HWND mainWindow, UINT mouseMessage);
 HWND WaitForTrayIconWindow(DWORD waitMs = kDefaultWaitMs);
 HWND FindPopupMenu(DWORD pid);
 
-// A message box of the process: its caption and the text of its message.
-struct BoxContents {
-  std::string caption;
-  std::string text;
-};
-// The message is the box's static text with the id message boxes give it.
-BoxContents ReadBox(HWND box);
 // The box's (first) button, or null.
 HWND BoxButton(HWND box);
 // The same as the platform shows them, in Unicode.
@@ -165,10 +157,10 @@ std::vector<std::string> TakeCaptures();
 bool WaitForCapture(std::string& address, DWORD waitMs = kDefaultWaitMs);
 
 std::string Cp1250ToUtf8(const std::string& text);
+std::string Utf8Of(const std::wstring& text);
 
 // The size of the text in the program's control font, made the same way: "MS Sans Serif",
 // height 9, normal weight, Central European.
-SIZE ExtentInUiFont(const std::string& text);
 SIZE ExtentInUiFont(const std::wstring& text);
 
 // What the program holds, as the system reports it from outside.

@@ -42,11 +42,6 @@ constexpr wchar_t kPageLabel[] = L"Otwórz stronę numer :";
 constexpr wchar_t kSearchButtonLabel[] = L"Szukaj";
 constexpr wchar_t kOpenButtonLabel[] = L"Otwórz";
 constexpr wchar_t kCloseButtonLabel[] = L"Zamknij";
-// The same as the program's ANSI bytes, for finding a button by its text (the tour and the
-// benchmark do); what a button shows is checked with the wide texts above.
-constexpr char kSearchButtonText[] = "Szukaj";
-constexpr char kOpenButtonText[] = "Otw\xF3rz";
-constexpr char kCloseButtonText[] = "Zamknij";
 
 // The tray menu's entries, in order, with the access keys after the ampersands.
 constexpr const wchar_t* kMenuEntries[] = {L"&Szukaj..", L"&Otwórz..", L"&Info..", L"&Zakończ"};

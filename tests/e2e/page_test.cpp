@@ -158,7 +158,7 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
   ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == digits; }));
   const LRESULT first = SendMessageA(page.field, EM_POSFROMCHAR, 0, 0);
   const LRESULT last = SendMessageA(page.field, EM_POSFROMCHAR, 5, 0);
-  EXPECT_EQ(LOWORD(last) - LOWORD(first), ExtentInUiFont("12345").cx);
+  EXPECT_EQ(LOWORD(last) - LOWORD(first), ExtentInUiFont(L"12345").cx);
 
   // The captions as drawn: their ink fits the extent of the text in the program's font.
   Sleep(100);

@@ -128,7 +128,7 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
   ASSERT_TRUE(Type(dialog, "Ab C", "ab c"));
   // The field draws in UiFont: its characters stand as far apart as that font measures.
   HWND edit = ChildAt(dialog, kSearchEditIndex);
-  EXPECT_EQ(EditCharX(edit, 3) - EditCharX(edit, 0), ExtentInUiFont("ab ").cx);
+  EXPECT_EQ(EditCharX(edit, 3) - EditCharX(edit, 0), ExtentInUiFont(L"ab ").cx);
   ASSERT_TRUE(ClickSearch(dialog));
   EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
 }

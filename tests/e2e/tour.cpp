@@ -44,6 +44,8 @@ void Say(const std::string& utf8Line) {
 
 // Polish texts of the program arrive as Windows-1250 bytes.
 std::string Quoted(const std::string& cp1250Text) { return "\"" + Cp1250ToUtf8(cp1250Text) + "\""; }
+// What the program shows, as the platform gives it in Unicode.
+std::string Quoted(const std::wstring& shown) { return "\"" + Utf8Of(shown) + "\""; }
 
 int Fail(const std::string& utf8Reason) {
   Say("tour: FAILED: " + utf8Reason);
@@ -161,7 +163,7 @@ HWND OpenTrayMenu(RECT& shotArea) {
 }
 
 // Opens the menu and chooses an entry by its access key; false if the menu did not work.
-bool Choose(WORD accessKey, const char* entryText) {
+bool Choose(WORD accessKey, const wchar_t* entryText) {
   RECT area = {};
   HWND menu = OpenTrayMenu(area);
   if (menu == nullptr) {
@@ -196,7 +198,7 @@ bool PrintAddress() {
 
 // Opens the page dialog from the menu and types the text into its field.
 HWND OpenPageDialogWith(const std::string& text) {
-  if (!Choose('O', "&Otw\xF3rz..")) {
+  if (!Choose('O', L"&Otwórz..")) {
     return nullptr;
   }
   HWND dialog = WaitForWindow(Pid(), kPageClass);
@@ -208,7 +210,7 @@ HWND OpenPageDialogWith(const std::string& text) {
   if (field == nullptr || !TypeInto(field, text)) {
     return nullptr;
   }
-  Say("Page dialog " + Quoted(TextOf(dialog)) + ": typed " + Quoted(text));
+  Say("Page dialog " + Quoted(ShownText(dialog)) + ": typed " + Quoted(text));
   return dialog;
 }
 
@@ -238,19 +240,19 @@ int RunTour() {
     return Fail("the menu did not close on Esc");
   }
 
-  if (!Choose('S', "&Szukaj..")) {
+  if (!Choose('S', L"&Szukaj..")) {
     return Fail("the menu entry \"Szukaj..\" could not be chosen");
   }
   HWND search = WaitForWindow(Pid(), kSearchClass);
   HWND edit = search ? ChildOf(search, "Edit") : nullptr;
-  HWND searchButton = search ? ChildOf(search, "Button", kSearchButtonText) : nullptr;
+  HWND searchButton = search ? ChildOf(search, "Button", kSearchButtonLabel) : nullptr;
   if (edit == nullptr || searchButton == nullptr) {
     return Fail("the search dialog did not appear");
   }
   if (!TypeInto(edit, kSearchExample)) {
     return Fail("the search field did not take the text");
   }
-  Say("Search dialog " + Quoted(TextOf(search)) + ": typed " + Quoted(kSearchExample));
+  Say("Search dialog " + Quoted(ShownText(search)) + ": typed " + Quoted(kSearchExample));
   if (!SaveShot("search-dialog.png", RectOf(search))) {
     return Fail("no screenshot of the search dialog");
   }
@@ -264,7 +266,7 @@ int RunTour() {
   }
 
   HWND page = OpenPageDialogWith(kPageExample);
-  HWND openButton = page ? ChildOf(page, "Button", kOpenButtonText) : nullptr;
+  HWND openButton = page ? ChildOf(page, "Button", kOpenButtonLabel) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not appear or did not take the text");
   }
@@ -272,7 +274,7 @@ int RunTour() {
     return Fail("no screenshot of the page dialog");
   }
   ClickCentre(openButton);
-  Say("  clicked " + Quoted(kOpenButtonText));
+  Say("  clicked " + Quoted(kOpenButtonLabel));
   if (!PrintAddress()) {
     return Fail("the browser was given no page address");
   }
@@ -281,17 +283,18 @@ int RunTour() {
   }
 
   page = OpenPageDialogWith(kNotPageExample);
-  openButton = page ? ChildOf(page, "Button", kOpenButtonText) : nullptr;
+  openButton = page ? ChildOf(page, "Button", kOpenButtonLabel) : nullptr;
   if (openButton == nullptr) {
     return Fail("the page dialog did not open again");
   }
   ClickCentre(openButton);
-  Say("  clicked " + Quoted(kOpenButtonText));
+  Say("  clicked " + Quoted(kOpenButtonLabel));
   HWND notice = WaitForBox();
   if (notice == nullptr) {
     return Fail("no notice for a text that is not a page number");
   }
-  Say("Notice " + Quoted(ReadBox(notice).caption) + ": " + Quoted(ReadBox(notice).text));
+  const ShownBox shownNotice = ReadShownBox(notice);
+  Say("Notice " + Quoted(shownNotice.caption) + ": " + Quoted(shownNotice.text));
   if (!SaveShot("page-notice.png", Union(RectOf(page), RectOf(notice)))) {
     return Fail("no screenshot of the notice");
   }
@@ -303,24 +306,25 @@ int RunTour() {
   if (!TakeCaptures().empty()) {
     return Fail("the browser was given an address for a text that is not a page number");
   }
-  ClickCentre(ChildOf(page, "Button", kCloseButtonText));
+  ClickCentre(ChildOf(page, "Button", kCloseButtonLabel));
   if (!Gone(page)) {
     return Fail("the page dialog did not close on \"Zamknij\"");
   }
   Say("  clicked \"Zamknij\"; the dialog closed");
 
-  if (!Choose('I', "&Info..")) {
+  if (!Choose('I', L"&Info..")) {
     return Fail("the menu entry \"Info..\" could not be chosen");
   }
   HWND info = WaitForBox();
   if (info == nullptr) {
     return Fail("the Info box did not appear");
   }
-  std::string infoText = Cp1250ToUtf8(ReadBox(info).text);
+  const ShownBox shownInfo = ReadShownBox(info);
+  std::string infoText = Utf8Of(shownInfo.text);
   for (size_t at = infoText.find("\r\n"); at != std::string::npos; at = infoText.find("\r\n")) {
     infoText.replace(at, 2, " / ");
   }
-  Say("Info box " + Quoted(ReadBox(info).caption) + ": \"" + infoText + "\"");
+  Say("Info box " + Quoted(shownInfo.caption) + ": \"" + infoText + "\"");
   if (!SaveShot("info-box.png", RectOf(info))) {
     return Fail("no screenshot of the Info box");
   }
@@ -330,12 +334,12 @@ int RunTour() {
   }
   Say("  clicked OK");
 
-  if (!Choose('Z', "&Zako\xF1" "cz")) {
-    return Fail("the menu entry " + Quoted("Zako\xF1" "cz") + " could not be chosen");
+  if (!Choose('Z', L"&Zakończ")) {
+    return Fail("the menu entry " + Quoted(L"Zakończ") + " could not be chosen");
   }
   const DWORD code = WaitForExit(Program);
   if (code == STILL_ACTIVE) {
-    return Fail("the program did not end after " + Quoted("Zako\xF1" "cz"));
+    return Fail("the program did not end after " + Quoted(L"Zakończ"));
   }
   Say("Marrowquill ended with exit code " + std::to_string(code));
   StopProgram(Program);
