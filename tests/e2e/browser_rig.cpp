@@ -65,3 +65,8 @@ std::vector<BrowserEnd> TakeBrowserEnds() {
   }
   return ends;
 }
+
+bool LaunchersRunning() {
+  // The brackets keep the pattern from matching the shell that runs it.
+  return RunUnix("/usr/bin/pgrep -f '[b]rowser-launcher' >/dev/null") == 0;
+}

@@ -28,3 +28,6 @@ struct BrowserEnd {
 
 // The browser starts that have ended since the last call, in the order they were started.
 std::vector<BrowserEnd> TakeBrowserEnds();
+// True while a launcher started by the shell runs: the rig's namespace holds only this run's
+// processes, and the shell has started a launcher before its call returns.
+bool LaunchersRunning();

@@ -44,8 +44,7 @@ class Browser : public ProgramTest {
 
   // Opens the search dialog with the hotkey and waits for the focus in its field.
   HWND OpenSearch() {
-    PressHotkey();
-    return WaitForDialogFocus(pid(), kSearchClass, kSearchEditIndex);
+    return PressHotkey() ? WaitForDialogFocus(pid(), kSearchClass, kSearchEditIndex) : nullptr;
   }
 
   // Opens the page dialog from the tray menu and waits for the focus in the combo box's field.
@@ -55,7 +54,7 @@ class Browser : public ProgramTest {
     ASSERT_NE(dialog, nullptr) << "the page dialog did not open";
     ASSERT_TRUE(WaitUntil([&] {
       field = ChildOf(ChildAt(dialog, kPageComboIndex), "Edit");
-      return field != nullptr && FocusOf(dialog) == field;
+      return field != nullptr && FocusIsIn(field);
     }));
   }
 
@@ -83,8 +82,10 @@ class Browser : public ProgramTest {
         kBrowserWaitMs))
         << "no " << engine.name
         << " ended; the site got: " << ::testing::PrintToString(TakeRequestLines());
-    // Another browser started for the same address would come within moments.
-    Sleep(200);
+    // The dialog has closed, so the shell has started every launcher the address got; another
+    // one's end is in once no launcher runs.
+    EXPECT_TRUE(WaitUntil([] { return !LaunchersRunning(); }, kBrowserWaitMs))
+        << "a browser launcher is still running";
     for (const BrowserEnd& more : TakeBrowserEnds()) {
       ends.push_back(more);
     }

@@ -130,7 +130,18 @@ constexpr bool kMenusReadableFromAnotherProcess = false;
 // error (BadWindow) with exit code 1, and boxes shown then may not be drawn yet. The taskbar's
 // suite lets it settle before it goes on.
 constexpr DWORD kSettleAfterTaskbarEndsMs = 1500;
+// Wine reports a thread that runs a popup menu's loop with GUI_INMENUMODE alone, where Windows
+// adds GUI_POPUPMENUMODE; the flag is set once the loop takes keys.
+constexpr DWORD kMenuLoopFlag = GUI_INMENUMODE;
 }  // namespace WineQuirks
+
+// The spacing of the driver's own input. Nothing on the screen tells when the system has taken
+// one key event from the queue, and a user's keys and clicks come tens of milliseconds apart,
+// so the driver leaves as long between them (scaled by the rig's time setting).
+namespace InputPacing {
+constexpr DWORD kBetweenKeysMs = 15;
+constexpr DWORD kClickHoldMs = 30;
+}  // namespace InputPacing
 
 // One control of a dialog as the platform reports it: its class, its text, its place in the
 // dialog's client area and its styles. A label is as large as its text in the program's font

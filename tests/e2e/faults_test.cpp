@@ -23,10 +23,7 @@ std::string Hex(const std::string& text) {
   return out;
 }
 
-class Faults : public ProgramTest {
- protected:
-  bool StillRunning() { return WaitForExit(program, 0) == STILL_ACTIVE; }
-};
+using Faults = ProgramTest;
 
 TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
   RunningProgram copies[kCopies] = {};
@@ -43,8 +40,6 @@ TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
         return ended >= kCopies - 1;
       },
       15000));
-  // Give a wrongly surviving second copy time to show itself.
-  Sleep(300);
   const RunningProgram* survivor = nullptr;
   for (RunningProgram& copy : copies) {
     const DWORD code = WaitForExit(copy, 0);
@@ -108,7 +103,8 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
       case OpenWhenExiting::NoticeBox: {
         const OpenedDialog dialog = open(kPageDialog);
         ASSERT_NE(dialog.window, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog.window) != nullptr; }));
+        ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(ChildAt(dialog.window, kPageComboIndex)); }))
+            << "the focus did not come into the page field";
         TypeText("0");
         ClickCentre(dialog.action);
         HWND ok = nullptr;
@@ -126,10 +122,11 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
         break;
       }
     }
-    EXPECT_EQ(ExitProgram(), 0u);
-    EXPECT_FALSE(IconPresent(main));
+    EXPECT_EQ(ExitWatchingTheIcon(), 0u);
+    // The program leaves its open windows to the end of its process.
     for (HWND window : opened) {
-      EXPECT_FALSE(IsWindow(window));
+      EXPECT_FALSE(IsWindow(window)) << "the rig: the system should remove the windows of an "
+                                        "ended process";
     }
     StopProgram(program);
   }
@@ -159,7 +156,7 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << Hex(field);
     EXPECT_EQ(address, kSearchPrefix + ExpectedQuery(field)) << Hex(address);
   }
-  EXPECT_TRUE(StillRunning());
+  EXPECT_TRUE(StillRunning(program));
   EXPECT_EQ(ExitProgram(), 0u);
 }
 
@@ -201,9 +198,8 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
     EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed on a rejected text";
     EXPECT_EQ(TextOf(edit), byte) << "the rejected text was changed";
   }
-  Sleep(300);
-  EXPECT_TRUE(TakeCaptures().empty()) << "a rejected text was opened";
-  EXPECT_TRUE(StillRunning());
+  EXPECT_TRUE(CapturesOnceQuiet().empty()) << "a rejected text was opened";
+  EXPECT_TRUE(StillRunning(program));
   EXPECT_EQ(ExitProgram(), 0u);
 }
 

@@ -12,42 +12,6 @@
 
 namespace {
 
-// Long enough for a browser start or a box that is not going to come.
-constexpr DWORD kNothingHappensMs = 300;
-
-// A copy of part of the screen as it is shown, in 0x00RRGGBB pixels.
-struct ScreenShot {
-  RECT area;
-  std::vector<DWORD> pixels;
-
-  explicit ScreenShot(const RECT& r) : area(r), pixels(ScreenPixels(r)) {}
-
-  // At screen coordinates.
-  DWORD At(int x, int y) const {
-    return pixels[static_cast<size_t>(y - area.top) * (area.right - area.left) + (x - area.left)];
-  }
-};
-
-DWORD AsPixel(COLORREF colour) {
-  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-}
-
-// The smallest rectangle around the pixels inside the area that differ from the background.
-RECT InkBox(const ScreenShot& shot, const RECT& inside, DWORD background) {
-  RECT box = {inside.right, inside.bottom, inside.left, inside.top};
-  for (int y = inside.top; y < inside.bottom; ++y) {
-    for (int x = inside.left; x < inside.right; ++x) {
-      if (shot.At(x, y) != background) {
-        box.left = std::min(box.left, static_cast<LONG>(x));
-        box.top = std::min(box.top, static_cast<LONG>(y));
-        box.right = std::max(box.right, static_cast<LONG>(x + 1));
-        box.bottom = std::max(box.bottom, static_cast<LONG>(y + 1));
-      }
-    }
-  }
-  return box;
-}
-
 // The dialog's controls in the order the program made them.
 struct PageDialogWindows {
   HWND dialog = nullptr;
@@ -69,8 +33,8 @@ class PageDialog : public ProgramTest {
     std::vector<HWND> controls;
     ASSERT_TRUE(WaitUntil([&] {
       controls = ChildWindows(page.dialog);
-      return controls.size() == std::size(kPageControls) && FocusOf(page.dialog) != page.dialog;
-    }));
+      return controls.size() == std::size(kPageControls) && FocusIsIn(controls[kPageComboIndex]);
+    })) << "the dialog did not give the focus to its field";
     page.label = controls[kPageLabelIndex];
     page.combo = controls[kPageComboIndex];
     page.open = controls[kPageOpenIndex];
@@ -161,8 +125,8 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
   EXPECT_EQ(LOWORD(last) - LOWORD(first), ExtentInUiFont(L"12345").cx);
 
   // The captions as drawn: their ink fits the extent of the text in the program's font.
-  Sleep(100);
-  const ScreenShot shot(RectOf(page.dialog));
+  const ScreenShot shot = DrawnShotOf(page.dialog);
+  ASSERT_FALSE(shot.pixels.empty()) << "the dialog was never drawn";
   const DWORD face = AsPixel(GetSysColor(COLOR_BTNFACE));
   struct Caption {
     HWND control;
@@ -186,8 +150,10 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
 TEST_F(PageDialog, FieldTakesAtMostSixCharacters) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   TypeText("1234567");
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field).size() >= 6; }));
-  Sleep(kNothingHappensMs);  // time for the seventh key
+  // Keys are taken in order: once Home has moved the caret, the seventh key was handled too.
+  TapKey(VK_HOME);
+  ASSERT_TRUE(WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) == 0; }))
+      << "Home did not reach the field";
   EXPECT_EQ(TextOf(page.field), "123456");
 }
 
@@ -199,8 +165,7 @@ TEST_F(PageDialog, AcceptedTextOpensThePageAsTypedAndCloses) {
     ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
     EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   }
-  Sleep(kNothingHappensMs);
-  EXPECT_TRUE(TakeCaptures().empty()) << "one page was opened twice";
+  EXPECT_TRUE(CapturesOnceQuiet().empty()) << "one page was opened twice";
 }
 
 TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
@@ -231,8 +196,7 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
     EXPECT_TRUE(IsWindowVisible(page.dialog));
     EXPECT_EQ(TextOf(page.field), row.text);
   }
-  Sleep(kNothingHappensMs);
-  EXPECT_TRUE(TakeCaptures().empty());
+  EXPECT_TRUE(CapturesOnceQuiet().empty());
   // Nothing was remembered either.
   ClickCentre(page.close);
   ASSERT_TRUE(DialogClosed());
@@ -243,9 +207,15 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
 TEST_F(PageDialog, EmptyFieldDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   ClickCentre(page.open);
-  Sleep(kNothingHappensMs);
+  // The button takes the focus when it is pressed; a click into the field afterwards brings it
+  // back only once the button's release, and the action it runs, have been handled.
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(page.dialog) == page.open; }))
+      << "the press on the button was not handled";
+  ClickCentre(page.field);
+  ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(page.combo); }))
+      << "the click into the field was not handled";
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
-  EXPECT_TRUE(TakeCaptures().empty());
+  EXPECT_TRUE(CapturesOnceQuiet().empty());
   EXPECT_TRUE(IsWindowVisible(page.dialog));
 }
 
@@ -293,7 +263,7 @@ TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {
   ShowWindow(page.dialog, SW_MINIMIZE);
   ASSERT_TRUE(WaitUntil([&] { return IsIconic(page.dialog) != 0; }));
   ChooseFromMenu('O');
-  Sleep(kNothingHappensMs);
+  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
   EXPECT_TRUE(IsIconic(page.dialog));
   EXPECT_EQ(ProcessWindows(pid(), kPageClass), std::vector<HWND>{page.dialog});
 }
@@ -327,18 +297,15 @@ TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {
   }
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(TextOf(page.field), "");
-  Sleep(kNothingHappensMs);
-  EXPECT_TRUE(TakeCaptures().empty());
+  EXPECT_TRUE(CapturesOnceQuiet().empty());
 }
 
 TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  Sleep(100);
-  const ScreenShot shot(RectOf(page.dialog));
+  const ScreenShot shot = DrawnShotOf(page.dialog);
+  ASSERT_FALSE(shot.pixels.empty()) << "the dialog was never drawn";
   const DWORD face = AsPixel(GetSysColor(COLOR_BTNFACE));
-  RECT client = {};
-  GetClientRect(page.dialog, &client);
-  MapWindowPoints(page.dialog, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  const RECT client = ClientRectOnScreen(page.dialog);
   // Points of the client area that no control covers.
   const POINT free[] = {{client.left, client.top},
                         {client.right - 1, client.bottom - 1},

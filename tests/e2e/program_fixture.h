@@ -8,22 +8,23 @@
 
 #include "tests/e2e/driver.h"
 
-// Waits for a visible message box of the process with its button; null if none came.
-inline HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs) {
-  HWND box = nullptr;
-  ok = nullptr;
-  WaitTightly(
-      [&] {
-        box = VisibleWindowOf(pid, kMessageBoxClass);
-        ok = box == nullptr ? nullptr : BoxButton(box);
-        return ok != nullptr;
-      },
-      waitMs);
-  return ok == nullptr ? nullptr : box;
+// Compares two pictures of the screen; on a difference saves both where the log says.
+inline void ExpectSameShot(const std::string& what, const ScreenShot& shown,
+                           const ScreenShot& expected) {
+  ASSERT_FALSE(shown.pixels.empty()) << what << ": the program's side was never drawn";
+  ASSERT_FALSE(expected.pixels.empty()) << what << ": the driver's side was never drawn";
+  if (shown.pixels == expected.pixels) {
+    return;
+  }
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  ADD_FAILURE() << what << " look otherwise than expected; pictures: shown "
+                << SaveShot(name + "-" + what + "-shown", shown) << ", expected "
+                << SaveShot(name + "-" + what + "-expected", expected);
 }
 
-// A box as the user sees it: its caption and text in Unicode, its icon compared with that of a
-// box of the type the driver shows itself, and its owner.
+// A box as the user sees it: its caption and text in Unicode, its one button (OK), its icon
+// compared with that of a box of the type the driver showed itself before the test, and its
+// owner.
 inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UINT iconType,
                       const void* owner) {
   ASSERT_NE(box, nullptr) << "no box";
@@ -31,8 +32,12 @@ inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UIN
   EXPECT_EQ(shown.caption, caption);
   EXPECT_EQ(shown.text, text);
   EXPECT_EQ(static_cast<const void*>(GetWindow(box, GW_OWNER)), owner) << "the box's owner";
-  const std::vector<DWORD> icon = BoxIconPixels(box);
-  ASSERT_FALSE(icon.empty()) << "the box shows no icon";
+  const std::vector<HWND> buttons = VisibleButtons(box);
+  EXPECT_EQ(buttons.size(), 1u) << "the box shows other buttons than OK alone";
+  for (HWND button : buttons) {
+    EXPECT_EQ(GetDlgCtrlID(button), IDOK) << "a button \"" << Utf8Of(ShownText(button))
+                                          << "\" that is not OK";
+  }
   struct IconType {
     UINT type;
     const char* name;
@@ -40,17 +45,22 @@ inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UIN
   const IconType types[] = {{MB_ICONWARNING, "exclamation mark"},
                             {MB_ICONINFORMATION, "information"},
                             {MB_ICONERROR, "stop sign"}};
-  const std::vector<DWORD>& expected = ReferenceIconPixels(iconType);
+  const ScreenShot icon = BoxIconShot(box);
+  ASSERT_FALSE(icon.pixels.empty()) << "the box shows no icon";
+  const ScreenShot& expected = ReferenceIcon(iconType);
+  ASSERT_FALSE(expected.pixels.empty())
+      << "the driver's own box showed no icon (the references are taken before a test starts "
+         "its program)";
   for (const IconType& other : types) {
-    const std::vector<DWORD>& reference = ReferenceIconPixels(other.type);
     if (other.type == iconType) {
-      EXPECT_FALSE(reference.empty()) << "the driver's own box showed no icon";
       continue;
     }
-    EXPECT_FALSE(reference == expected) << "the icons cannot be told apart from the screen";
-    EXPECT_FALSE(icon == reference) << "the box shows the " << other.name << " icon";
+    const ScreenShot& reference = ReferenceIcon(other.type);
+    EXPECT_FALSE(reference.pixels == expected.pixels)
+        << "the icons cannot be told apart from the screen";
+    EXPECT_FALSE(icon.pixels == reference.pixels) << "the box shows the " << other.name << " icon";
   }
-  EXPECT_TRUE(icon == expected) << "the box's icon is not the one of its type";
+  ExpectSameShot("box icon", icon, expected);
 }
 
 // The dialog's controls as the rows give them, in order, each with identifier 0.
@@ -93,6 +103,7 @@ struct OpenedDialog {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    TakeReferenceIcons();
     TakeCaptures();
     ASSERT_NO_FATAL_FAILURE(Start());
   }
@@ -100,22 +111,12 @@ class ProgramTest : public ::testing::Test {
   // Starts the program and waits for its main window and its icon.
   void Start() {
     ASSERT_TRUE(StartProgram(program));
-    main = WaitForMainWindow();
-    ASSERT_NE(main, nullptr) << "the main window did not appear";
-    ASSERT_TRUE(WaitUntil([&] { return IconPresent(main); })) << "the icon did not appear";
+    main = WaitForIcon(pid());
+    ASSERT_NE(main, nullptr) << "the main window or its icon did not appear";
   }
   void TearDown() override { StopProgram(program); }
 
   DWORD pid() const { return program.info.dwProcessId; }
-
-  HWND WaitForMainWindow() {
-    HWND found = nullptr;
-    WaitUntil([&] {
-      found = FirstWindowOf(pid(), kMainClass);
-      return found != nullptr;
-    });
-    return found;
-  }
 
   // Opens the dialog as its menu entry would and waits until its last control, the Close
   // button, exists; all null if it did not open.
@@ -139,12 +140,11 @@ class ProgramTest : public ::testing::Test {
     return opened;
   }
 
-  // Opens the tray menu as a right press on the icon would, and waits for it.
+  // Opens the tray menu as a right press on the icon would, and waits until its loop takes
+  // keys.
   HWND OpenMenu() {
     PostTrayMouse(main, WM_RBUTTONDOWN);
-    HWND menu = nullptr;
-    WaitUntil([&] { return (menu = FindPopupMenu(pid())) != nullptr; });
-    return menu;
+    return WaitForMenuLoop(pid());
   }
 
   // Chooses a menu entry by its access key, as the user would.
@@ -159,6 +159,48 @@ class ProgramTest : public ::testing::Test {
   DWORD ExitProgram() {
     ChooseFromMenu('Z');
     return WaitForExit(program);
+  }
+
+  // Chooses "Zakończ" with the taskbar's process held still, and returns the exit code. Wine
+  // drops the icons of a destroyed window by itself, so the icon's absence after the end
+  // proves nothing; instead the program is seen asking the taskbar to remove its icon while
+  // its main window still lives: it has released its hotkey, its exit has begun, yet it stays
+  // until the taskbar answers, and its window still answers messages meanwhile.
+  DWORD ExitWatchingTheIcon() {
+    const DWORD taskbar = TaskbarOwner();
+    if (taskbar == 0 || OpenMenu() == nullptr) {
+      ADD_FAILURE() << "no taskbar, or the tray menu did not open";
+      return STILL_ACTIVE;
+    }
+    FrozenProcess frozen(taskbar);
+    EXPECT_FALSE(frozen.threads.empty()) << "the rig could not hold the taskbar's process";
+    TapKey('Z');
+    EXPECT_TRUE(WaitUntil([] { return !HotkeyTaken(); })) << "the program kept its hotkey";
+    DWORD_PTR result = 0;
+    const bool answered = SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL,
+                                              Scaled(kDefaultWaitMs), &result) != 0;
+    EXPECT_TRUE(answered && IsWindow(main))
+        << "the main window went without the program asking the taskbar to remove its icon";
+    frozen.Thaw();
+    return WaitForExit(program);
+  }
+
+  // Returns once the program has handled every message posted to it before: it takes its
+  // posted messages in order, so an Info box asked for now comes after all of them. The box is
+  // closed again.
+  void AwaitPostedMessages() {
+    PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
+    HWND info = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (HWND box : ProcessWindows(pid(), kMessageBoxClass)) {
+        if (IsWindowVisible(box) && GetWindow(box, GW_OWNER) == main && BoxButton(box)) {
+          info = box;
+        }
+      }
+      return info != nullptr;
+    })) << "the Info box asked for after the posted messages did not come";
+    PressButton(BoxButton(info));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(info); }));
   }
 
   RunningProgram program{};

@@ -12,28 +12,8 @@
 
 namespace {
 
-// Long enough for the shell to have started the browser, had there been an address.
-constexpr DWORD kQuietMs = 700;
-
-SIZE ExtentInSystemFont(const std::wstring& text) {
-  HDC dc = GetDC(nullptr);
-  SIZE size = {};
-  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-  ReleaseDC(nullptr, dc);
-  return size;
-}
-
 int EditCharX(HWND edit, int index) {
   return static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, index, 0)));
-}
-
-HWND ChildWithText(HWND parent, const std::wstring& text) {
-  for (HWND child : ChildWindows(parent)) {
-    if (ShownText(child) == text) {
-      return child;
-    }
-  }
-  return nullptr;
 }
 
 class Search : public ProgramTest {
@@ -74,19 +54,9 @@ class Search : public ProgramTest {
     ASSERT_NE(page, nullptr);
   }
 
-  // Every address the browser got: waits for the first, then a while for any more.
-  static std::vector<std::string> AddressesOpened() {
-    std::vector<std::string> got;
-    WaitUntil([&] {
-      got = TakeCaptures();
-      return !got.empty();
-    });
-    Sleep(200);
-    for (const std::string& more : TakeCaptures()) {
-      got.push_back(more);
-    }
-    return got;
-  }
+  // Every address the browser got, once the dialog has closed: by then the action has handed
+  // over all it opened.
+  static std::vector<std::string> AddressesOpened() { return CapturesOnceQuiet(); }
 
   // A dialog just opened: its window, its controls in order and the focus in the field.
   void ExpectFreshDialog(HWND dialog) {
@@ -117,7 +87,7 @@ TEST_F(Search, OpensFromTheMenuAndTheHotkeyLaidOutAsDesigned) {
     ExpectFreshDialog(byMenu);
   }
   ASSERT_TRUE(ClickClose(byMenu, ChildAt(byMenu, kSearchCloseIndex)));
-  PressHotkey();
+  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
   SCOPED_TRACE("hotkey");
   ExpectFreshDialog(WaitForDialog());
 }
@@ -133,7 +103,7 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
   EXPECT_EQ(AddressesOpened(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
 }
 
-void PasteText(const std::string& text) {
+void PasteText(HWND dialog, const std::string& text) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   char* bytes = static_cast<char*>(GlobalLock(memory));
   lstrcpyA(bytes, text.c_str());
@@ -142,7 +112,9 @@ void PasteText(const std::string& text) {
   EmptyClipboard();
   SetClipboardData(CF_TEXT, memory);
   CloseClipboard();
-  TapKeys({VK_CONTROL, 'V'});
+  // A chord, so through the X server: sent as input right after the dialog took the focus, its
+  // Ctrl could be lost.
+  PressKeysThroughX(dialog, "ctrl+v");
 }
 
 TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
@@ -164,7 +136,7 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
     ASSERT_NE(dialog, nullptr);
     // A typed tab would not reach a one-line field; a pasted one does.
     if (typed.find('\t') != std::string::npos && !WineQuirks::kEditKeepsTypedTab) {
-      PasteText(typed);
+      PasteText(dialog, typed);
     } else {
       TypeText(typed);
     }
@@ -179,30 +151,31 @@ TEST_F(Search, EmptyFieldOpensNothingAndCloses) {
   HWND dialog = OpenSearch();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(ClickSearch(dialog));
-  Sleep(kQuietMs);
-  EXPECT_TRUE(TakeCaptures().empty());
+  EXPECT_TRUE(CapturesOnceQuiet().empty());
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
 }
 
 TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
-  PressHotkey();
+  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
   HWND first = WaitForDialog();
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(Type(first, "kot", "kot"));
   SetWindowPos(first, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitUntil([&] { return RectOf(first).left == 10 && RectOf(first).top == 20; }));
 
-  PressHotkey();
-  Sleep(300);
+  // The hotkey, then a letter for the field, both through the X server in that order: once the
+  // letter is in the field, the hotkey before it has been handled.
+  ASSERT_TRUE(PressKeysThroughX(first, "ctrl+shift+r x")) << "xdotool could not press the keys";
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(ChildAt(first, kSearchEditIndex)) == "kotx"; }))
+      << "the letter after the hotkey did not reach the field";
   EXPECT_EQ(ProcessWindows(pid(), kSearchClass), std::vector<HWND>{first});
   EXPECT_EQ(RectOf(first).left, 10);
   EXPECT_EQ(RectOf(first).top, 20);
-  EXPECT_EQ(TextOf(ChildAt(first, kSearchEditIndex)), "kot");
 
   ASSERT_TRUE(ClickClose(first, ChildAt(first, kSearchCloseIndex)));
-  PressHotkey();
+  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
   HWND second = WaitForDialog();
   ExpectFreshDialog(second);
   EXPECT_EQ(TextOf(ChildAt(second, kSearchEditIndex)), "");

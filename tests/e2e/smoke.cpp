@@ -1,7 +1,6 @@
 // What a user meets first, for an exe other than the build's own, such as the signed one of a
 // release package: it starts, its icon comes into the notification area, a real click on the
-// icon opens the menu, and "Zakończ", chosen by its access key, ends it with exit code 0 and
-// takes the icon away.
+// icon opens the menu, and "Zakończ", chosen by its access key, ends it with exit code 0.
 // Usage: smoke.exe PROGRAM.exe   (exit code 0 when all of it held)
 #include <windows.h>
 
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
     return Fail(program, "no window shows the icon in the notification area");
   }
   ClickCentre(iconWindow);
-  if (!WaitUntil([&] { return FindPopupMenu(pid) != nullptr; })) {
+  if (WaitForMenuLoop(pid) == nullptr) {
     return Fail(program, "a click on the icon opened no menu");
   }
   TapKey('Z');
@@ -52,9 +51,6 @@ int main(int argc, char** argv) {
     return Fail(program, code == STILL_ACTIVE ? "the program did not end after \"Zako\xC5\x84" "cz\""
                                               : "the program ended with exit code " +
                                                     std::to_string(code));
-  }
-  if (IconPresent(main)) {
-    return Fail(program, "the icon stayed in the notification area after the end");
   }
   StopProgram(program);
   std::printf("smoke: %s started, showed its icon, opened its menu on a click on the icon and "

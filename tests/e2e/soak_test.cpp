@@ -87,7 +87,7 @@ class Soak : public ProgramTest {
 
   bool MenuCycle(int cycle) {
     PostTrayMouse(main, WM_RBUTTONDOWN);
-    if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr; })) {
+    if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr && InMenuLoop(main); })) {
       ADD_FAILURE() << "the menu did not open in cycle " << cycle;
       return false;
     }
@@ -103,7 +103,7 @@ class Soak : public ProgramTest {
   bool InfoCycle(int cycle) {
     if (cycle % 2 == 0) {
       PostTrayMouse(main, WM_RBUTTONDOWN);
-      if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr; })) {
+      if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr && InMenuLoop(main); })) {
         ADD_FAILURE() << "the menu did not open in cycle " << cycle;
         return false;
       }

@@ -38,34 +38,39 @@ TEST_F(Spine, MainWindowStaysHiddenAtIdlePriority) {
   EXPECT_EQ(ProcessWindows(pid(), kMainClass).size(), 1u);
 }
 
+// The program closes its guard at its very end, which nothing outside can tell apart from the
+// end of the process; what can be seen is that the name is there while the program runs.
 TEST_F(Spine, GuardLivesAsLongAsTheProgram) {
   EXPECT_TRUE(GuardExists());
   EXPECT_EQ(ExitProgram(), 0u);
-  EXPECT_FALSE(GuardExists());
+  EXPECT_FALSE(GuardExists()) << "the rig: the system should remove an object whose last "
+                                 "handle went with its ended process";
 }
 
+// The second copy is watched through its whole life: a window it showed for a moment is
+// recorded by the platform's window events even after it has gone.
 TEST_F(Spine, SecondCopyEndsWithCodeOneAndNoWindow) {
+  StartRecordingShownWindows();
   RunningProgram second;
   ASSERT_TRUE(StartProgram(second));
-  EXPECT_EQ(WaitForExit(second, 5000), 1u);
-  EXPECT_TRUE(ProcessWindows(second.info.dwProcessId).empty());
+  EXPECT_EQ(WaitForExit(second), 1u);
+  EXPECT_TRUE(WindowsShownByThread(second.info.dwThreadId).empty())
+      << "the second copy showed a window";
   StopProgram(second);
-  EXPECT_EQ(WaitForExit(program, 200), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(StillRunning(program));
   EXPECT_TRUE(IconPresent(main));
   // Once the first has ended, a new copy runs normally.
   EXPECT_EQ(ExitProgram(), 0u);
   RunningProgram third;
   ASSERT_TRUE(StartProgram(third));
-  EXPECT_TRUE(WaitUntil(
-      [&] { return !ProcessWindows(third.info.dwProcessId, kMainClass).empty(); }));
-  EXPECT_EQ(WaitForExit(third, 300), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_NE(WaitForIcon(third.info.dwProcessId), nullptr);
+  EXPECT_TRUE(StillRunning(third));
   StopProgram(third);
 }
 
 TEST_F(Spine, ExitRemovesTheIconAndEndsWithCodeZero) {
   ASSERT_TRUE(IconPresent(main));
-  EXPECT_EQ(ExitProgram(), 0u);
-  EXPECT_FALSE(IconPresent(main));
+  EXPECT_EQ(ExitWatchingTheIcon(), 0u);
 }
 
 TEST_F(Spine, OnlyButtonPressesOpenTheMenu) {
@@ -73,13 +78,13 @@ TEST_F(Spine, OnlyButtonPressesOpenTheMenu) {
                        WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEMOVE}) {
     SCOPED_TRACE(ignored);
     PostTrayMouse(main, ignored);
-    Sleep(300);
+    ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
     EXPECT_EQ(FindPopupMenu(pid()), nullptr);
   }
   for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
     SCOPED_TRACE(press);
     PostTrayMouse(main, press);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) != nullptr; }));
+    ASSERT_NE(WaitForMenuLoop(pid()), nullptr);
     TapKey(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
   }
@@ -102,7 +107,7 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   ExpectBox(box, kProgramName, kInfoText, kInfoIcon, main);
   ClickCentre(BoxButton(box));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-  EXPECT_EQ(WaitForExit(program, 100), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(StillRunning(program));
 }
 
 // The menu's entries as the platform draws them: like those of a menu with the same texts that
@@ -110,7 +115,7 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
 void ExpectMenuLikeTheDriversOwn(HWND menu, POINT anchor) {
   const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
   const RECT shown = RectOf(menu);
-  const std::vector<DWORD> pixels = ScreenPixels(shown);
+  const ScreenShot drawn = DrawnShotOf(shown);
   if (WineQuirks::kMenusReadableFromAnotherProcess) {
     const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
     ASSERT_EQ(GetMenuItemCount(handle), static_cast<int>(entries.size()));
@@ -127,7 +132,7 @@ void ExpectMenuLikeTheDriversOwn(HWND menu, POINT anchor) {
   EXPECT_EQ(shown.top, own.rect.top);
   EXPECT_EQ(shown.right, own.rect.right);
   EXPECT_EQ(shown.bottom, own.rect.bottom);
-  EXPECT_TRUE(pixels == own.pixels) << "the menu's entries look otherwise than the driver's";
+  ExpectSameShot("menu", drawn, own.shot);
 }
 
 // The menu's top right corner at the pointer, moved back by 10 and 15 pixels beyond the
@@ -150,7 +155,7 @@ TEST_F(Spine, MenuOpensWithItsTopRightCornerAtTheAnchor) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.pointer.x << "," << row.pointer.y);
-    ASSERT_TRUE(SetCursorPos(row.pointer.x, row.pointer.y));
+    PlaceCursor(row.pointer.x, row.pointer.y);
     HWND menu = OpenMenu();
     ASSERT_NE(menu, nullptr) << "the tray menu did not open";
     const RECT shown = RectOf(menu);
@@ -170,7 +175,7 @@ TEST_F(Spine, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
   HWND ok = nullptr;
   HWND box = WaitForBox(pid(), ok);
   ASSERT_NE(box, nullptr) << "no Info box";
-  PressHotkey();
+  ASSERT_TRUE(PressHotkey(box)) << "xdotool could not press the keys";
   EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
   EXPECT_TRUE(IsWindowVisible(box));
   PressButton(ok);
@@ -184,7 +189,7 @@ TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
   ASSERT_FALSE(IconPresent(main));
   PostMessageA(main, taskbarCreated, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return IconPresent(main); }));
-  EXPECT_EQ(WaitForExit(program, 200), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(StillRunning(program));
 }
 
 // The shell may keep its icons, or another program may send the message: the icon is
@@ -192,8 +197,8 @@ TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
 TEST_F(Spine, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
   const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   PostMessageA(main, taskbarCreated, 0, 0);
-  Sleep(1500);
-  EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  EXPECT_TRUE(StillRunning(program));
   EXPECT_EQ(FindPopupMenu(pid()), nullptr);
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(IconPresent(main));
@@ -211,6 +216,7 @@ struct HeldHotkey {
 };
 
 TEST(SpineFailure, TakenHotkeyIsFatal) {
+  TakeReferenceIcons();
   const HeldHotkey hotkey;
   ASSERT_TRUE(hotkey.held);
   RunningProgram program;
@@ -218,7 +224,7 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
   HWND box = WaitForWindow(program.info.dwProcessId, kMessageBoxClass);
   ASSERT_NE(box, nullptr);
   ExpectBox(box, kErrorCaption, kHotkeyFailed, kErrorIcon, nullptr);
-  EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(StillRunning(program));
   const ULONGLONG pressed = GetTickCount64();
   ClickCentre(BoxButton(box));
   EXPECT_EQ(WaitForExit(program, 10000), 1u);
@@ -247,32 +253,30 @@ TEST_F(SpineX, ClickOnTheTrayIconOpensTheMenu) {
   ASSERT_EQ(RunUnix(XdotoolCommand("mousemove " + std::to_string(x) + " " + std::to_string(y) +
                                    " click 1")),
             0);
-  EXPECT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) != nullptr; }));
+  EXPECT_NE(WaitForMenuLoop(pid()), nullptr);
+}
+
+// The pointer rests on the icon, and the taskbar shows the icon's tip.
+TEST_F(SpineX, IconShowsItsTipUnderThePointer) {
+  HWND iconWindow = WaitForTrayIconWindow();
+  ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
+  const RECT icon = RectOf(iconWindow);
+  PlaceCursor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+  HWND tip = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (tip = VisibleTaskbarTooltip()) != nullptr; }))
+      << "no tip showed for the icon";
+  if (tip != nullptr) {
+    EXPECT_EQ(ShownText(tip), kProgramName);
+  }
+  // Away from the tray, so that the tip goes.
+  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
 }
 
 // X delivers keys to the window with the X focus; the hotkey must work from whatever
-// program has it, here a plain window of the driver's own.
+// program has it, here a window of the driver's own.
 TEST_F(SpineX, CtrlShiftRFromTheKeyboardOpensTheSearchDialog) {
-  HWND other = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               600, 500, 300, 120, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(other, nullptr);
-  UpdateWindow(other);
-  const auto xWindow = reinterpret_cast<UINT_PTR>(GetPropA(other, "__wine_x11_whole_window"));
-  ASSERT_NE(xWindow, 0u) << "no X window behind the driver's window";
-  EXPECT_EQ(RunUnix(XdotoolCommand("windowfocus --sync " + std::to_string(xWindow) +
-                                   " key --clearmodifiers ctrl+shift+r")),
-            0);
-  // The driver's own thread must keep pumping so its window takes the X events.
-  HWND search = nullptr;
-  WaitUntil([&] {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchMessageA(&message);
-    }
-    return (search = WaitForWindow(pid(), kSearchClass, 0)) != nullptr;
-  });
-  EXPECT_NE(search, nullptr);
-  DestroyWindow(other);
+  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
+  EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
 }
 
 }  // namespace

@@ -12,16 +12,6 @@
 
 namespace {
 
-// The process that owns the shell's taskbar window, or 0.
-DWORD TaskbarOwner() {
-  HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
-  DWORD pid = 0;
-  if (taskbar != nullptr) {
-    GetWindowThreadProcessId(taskbar, &pid);
-  }
-  return pid;
-}
-
 std::string ImageName(DWORD pid) {
   std::string name;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -36,12 +26,9 @@ std::string ImageName(DWORD pid) {
   return name;
 }
 
-// Ends the taskbar's process, as a crash of the shell would. The reference icons are taken
-// first, while Wine's desktop still belongs to a live explorer.
+// Ends the taskbar's process, as a crash of the shell would. The reference icons were taken
+// before, while Wine's desktop still belonged to a live explorer.
 void EndTaskbar() {
-  for (UINT type : {MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONERROR}) {
-    ReferenceIconPixels(type);
-  }
   DWORD owner = 0;
   ASSERT_TRUE(WaitUntil([&] { return (owner = TaskbarOwner()) != 0; })) << "no Shell_TrayWnd";
   std::printf("[ taskbar  ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageName(owner).c_str(),
@@ -52,7 +39,7 @@ void EndTaskbar() {
   WaitForSingleObject(process, kDefaultWaitMs);
   CloseHandle(process);
   ASSERT_TRUE(WaitUntil([] { return TaskbarOwner() == 0; }));
-  Sleep(WineQuirks::kSettleAfterTaskbarEndsMs);
+  Pause(WineQuirks::kSettleAfterTaskbarEndsMs);
 }
 
 // The fatal box as the user sees it; after OK the program ends with code 1.
@@ -61,7 +48,7 @@ void ExpectFatalBox(const RunningProgram& program, const wchar_t* text) {
   HWND box = WaitForBox(program.info.dwProcessId, ok);
   ASSERT_NE(box, nullptr) << "no box";
   ExpectBox(box, kErrorCaption, text, kErrorIcon, nullptr);
-  EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(StillRunning(program));
   PressButton(ok);
   EXPECT_EQ(WaitForExit(program), 1u);
 }
@@ -71,19 +58,20 @@ using Taskbar = ProgramTest;
 TEST_F(Taskbar, IconThatCannotBeAddedAgainOnTaskbarCreatedIsFatal) {
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
   EXPECT_FALSE(IconPresent(main));
-  EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(StillRunning(program));
   PostMessageA(main, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   ExpectFatalBox(program, kAddFailed);
 }
 
 TEST_F(Taskbar, IconThatCannotBeRemovedAtExitIsFatal) {
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
-  EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  EXPECT_TRUE(StillRunning(program));
   ChooseFromMenu('Z');
   ExpectFatalBox(program, kRemoveFailed);
 }
 
 TEST(TaskbarGone, IconThatCannotBeAddedAtStartIsFatal) {
+  TakeReferenceIcons();
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
   RunningProgram program;
   ASSERT_TRUE(StartProgram(program));

@@ -19,8 +19,6 @@ constexpr char kSearchExample[] = "kot* ma?";
 constexpr char kPageExample[] = "12";
 constexpr char kNotPageExample[] = "0";
 constexpr int kShotMargin = 8;
-// Long enough for the window to finish painting before the screen is read.
-constexpr DWORD kPaintPause = 400;
 // The taskbar of Wine's desktop named "shell", and how much of it the tray picture shows to
 // the left of the menu, so that it reads as a taskbar.
 constexpr char kTaskbarClass[] = "Shell_TrayWnd";
@@ -70,9 +68,9 @@ RECT Union(const RECT& a, const RECT& b) {
   return both;
 }
 
-// Saves the screen area (with a small margin) as a PNG in the tour's folder.
-bool SaveShot(const std::string& name, RECT area) {
-  Sleep(kPaintPause);
+// Saves the screen area (with a small margin) as a PNG in the tour's folder, once all of it has
+// been drawn.
+bool SavePicture(const std::string& name, RECT area) {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   const int left = area.left - kShotMargin < 0 ? 0 : area.left - kShotMargin;
@@ -80,6 +78,9 @@ bool SaveShot(const std::string& name, RECT area) {
   const int right = area.right + kShotMargin > screenWidth ? screenWidth : area.right + kShotMargin;
   const int bottom =
       area.bottom + kShotMargin > screenHeight ? screenHeight : area.bottom + kShotMargin;
+  if (DrawnShotOf(RECT{left, top, right, bottom}).pixels.empty()) {
+    return false;
+  }
   const std::string geometry = std::to_string(right - left) + "x" + std::to_string(bottom - top) +
                                "+" + std::to_string(left) + "+" + std::to_string(top);
   const std::string target = UnixFolder + "/" + name;
@@ -94,8 +95,6 @@ bool SaveShot(const std::string& name, RECT area) {
   Say("  screenshot " + name + " (" + geometry + ")");
   return true;
 }
-
-HWND WaitForBox() { return WaitForWindow(Pid(), kMessageBoxClass); }
 
 bool Gone(HWND window) {
   return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
@@ -152,8 +151,7 @@ HWND OpenTrayMenu(RECT& shotArea) {
     return nullptr;
   }
   ClickAt((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
-  HWND menu = nullptr;
-  WaitUntil([&] { return (menu = FindPopupMenu(Pid())) != nullptr; });
+  HWND menu = WaitForMenuLoop(Pid());
   if (menu != nullptr) {
     const RECT shown = RectOf(menu);
     shotArea = RECT{std::min(shown.left, icon.left) - kTaskbarLead, shown.top, taskbar.right,
@@ -232,7 +230,7 @@ int RunTour() {
   }
   Say("Tray menu opened by a click on the icon");
   WaitOutTooltip();
-  if (!SaveShot("tray-menu.png", menuArea)) {
+  if (!SavePicture("tray-menu.png", menuArea)) {
     return Fail("no screenshot of the tray menu");
   }
   TapKey(VK_ESCAPE);
@@ -253,7 +251,7 @@ int RunTour() {
     return Fail("the search field did not take the text");
   }
   Say("Search dialog " + Quoted(ShownText(search)) + ": typed " + Quoted(kSearchExample));
-  if (!SaveShot("search-dialog.png", RectOf(search))) {
+  if (!SavePicture("search-dialog.png", RectOf(search))) {
     return Fail("no screenshot of the search dialog");
   }
   ClickCentre(searchButton);
@@ -270,7 +268,7 @@ int RunTour() {
   if (openButton == nullptr) {
     return Fail("the page dialog did not appear or did not take the text");
   }
-  if (!SaveShot("page-dialog.png", RectOf(page))) {
+  if (!SavePicture("page-dialog.png", RectOf(page))) {
     return Fail("no screenshot of the page dialog");
   }
   ClickCentre(openButton);
@@ -289,13 +287,14 @@ int RunTour() {
   }
   ClickCentre(openButton);
   Say("  clicked " + Quoted(kOpenButtonLabel));
-  HWND notice = WaitForBox();
+  HWND ok = nullptr;
+  HWND notice = WaitForBox(Pid(), ok);
   if (notice == nullptr) {
     return Fail("no notice for a text that is not a page number");
   }
   const ShownBox shownNotice = ReadShownBox(notice);
   Say("Notice " + Quoted(shownNotice.caption) + ": " + Quoted(shownNotice.text));
-  if (!SaveShot("page-notice.png", Union(RectOf(page), RectOf(notice)))) {
+  if (!SavePicture("page-notice.png", Union(RectOf(page), RectOf(notice)))) {
     return Fail("no screenshot of the notice");
   }
   ClickCentre(BoxButton(notice));
@@ -315,7 +314,7 @@ int RunTour() {
   if (!Choose('I', L"&Info..")) {
     return Fail("the menu entry \"Info..\" could not be chosen");
   }
-  HWND info = WaitForBox();
+  HWND info = WaitForBox(Pid(), ok);
   if (info == nullptr) {
     return Fail("the Info box did not appear");
   }
@@ -325,7 +324,7 @@ int RunTour() {
     infoText.replace(at, 2, " / ");
   }
   Say("Info box " + Quoted(shownInfo.caption) + ": \"" + infoText + "\"");
-  if (!SaveShot("info-box.png", RectOf(info))) {
+  if (!SavePicture("info-box.png", RectOf(info))) {
     return Fail("no screenshot of the Info box");
   }
   ClickCentre(BoxButton(info));

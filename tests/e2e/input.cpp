@@ -1,0 +1,144 @@
+#include "tests/e2e/input.h"
+
+#include "tests/e2e/expected.h"
+#include "tests/e2e/rig_bridges.h"
+#include "tests/e2e/waits.h"
+#include "tests/e2e/window_reading.h"
+
+namespace {
+
+void SendKeyInput(WORD vk, WORD scan, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = scan;
+  input.ki.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+void PressButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void SendKey(WORD vk, bool down) {
+  SendKeyInput(vk, static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)),
+               down ? 0 : KEYEVENTF_KEYUP);
+}
+
+void SendMouseButton(DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+void PressKey(WORD vk, bool down) {
+  SendKey(vk, down);
+  Pause(InputPacing::kBetweenKeysMs);
+}
+
+void TapKey(WORD vk) {
+  PressKey(vk, true);
+  PressKey(vk, false);
+}
+
+void TapKeys(std::initializer_list<WORD> chord) {
+  for (WORD vk : chord) {
+    PressKey(vk, true);
+  }
+  for (auto it = chord.end(); it != chord.begin();) {
+    --it;
+    PressKey(*it, false);
+  }
+}
+
+void TypeText(const std::string& cp1250Text) {
+  for (char c : cp1250Text) {
+    wchar_t wide = 0;
+    MultiByteToWideChar(1250, 0, &c, 1, &wide, 1);
+    SendKeyInput(0, wide, KEYEVENTF_UNICODE);
+    SendKeyInput(0, wide, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+    Pause(InputPacing::kBetweenKeysMs);
+  }
+}
+
+namespace {
+
+// Polls of 20 ms for which the cursor must stay where it was put before a click.
+constexpr int kSteadyCursorPolls = 3;
+
+}  // namespace
+
+// In Wine's virtual desktop the pointer moved by SetCursorPos can jump back to where an earlier
+// move put it, when that move's X event arrives late; so the cursor is placed again until it
+// has stayed at the point for a few polls.
+void PlaceCursor(int x, int y) {
+  int steady = 0;
+  WaitUntil([&] {
+    POINT at = {};
+    GetCursorPos(&at);
+    if (at.x != x || at.y != y) {
+      SetCursorPos(x, y);
+      steady = 0;
+    } else {
+      ++steady;
+    }
+    return steady >= kSteadyCursorPolls;
+  });
+}
+
+void ClickAt(int x, int y) {
+  PlaceCursor(x, y);
+  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  Pause(InputPacing::kClickHoldMs);
+  SendMouseButton(MOUSEEVENTF_LEFTUP);
+  Pause(InputPacing::kClickHoldMs);
+}
+
+void ClickCentre(HWND window) {
+  const RECT rect = RectOf(window);
+  ClickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+namespace {
+
+// A small window of the driver's own at the screen's bottom left corner, where no test looks,
+// on a thread that keeps taking its messages: Wine reads the X events of a window in the
+// thread that owns it, so keys sent to it through X reach the system from there.
+DWORD WINAPI RunKeyWindow(LPVOID made) {
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "e2e driver: key window",
+                                WS_POPUP | WS_VISIBLE, 0, GetSystemMetrics(SM_CYSCREEN) - 8, 8,
+                                8, nullptr, nullptr, nullptr, nullptr);
+  UpdateWindow(window);
+  *static_cast<HWND*>(made) = window;
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    DispatchMessageA(&message);
+  }
+  return 0;
+}
+
+HWND KeyWindow() {
+  static HWND window = nullptr;
+  if (window == nullptr) {
+    HWND made = nullptr;
+    CloseHandle(CreateThread(nullptr, 0, RunKeyWindow, &made, 0, nullptr));
+    WaitUntil([&] { return made != nullptr && XWindowOf(made) != 0; });
+    window = made;
+  }
+  return window;
+}
+
+}  // namespace
+
+bool PressKeysThroughX(HWND focused, const std::string& keys) {
+  HWND target = focused != nullptr ? focused : KeyWindow();
+  const UINT_PTR xWindow = target == nullptr ? 0 : XWindowOf(target);
+  if (xWindow == 0) {
+    return false;
+  }
+  return RunUnix("/usr/bin/xdotool windowfocus --sync " + std::to_string(xWindow) +
+                 " key --clearmodifiers " + keys) == 0;
+}
+
+bool PressHotkey(HWND focused) { return PressKeysThroughX(focused, "ctrl+shift+r"); }

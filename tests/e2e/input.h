@@ -1,0 +1,39 @@
+// Real input, as a user gives it: keys and mouse buttons through the system's input queue, the
+// cursor placed until it stays, and key chords through the X server itself.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+
+// Presses a button through its own click handling, as a mouse click on it would. Posted,
+// not sent: the press may open a modal box, and a sent message would not return until
+// that box is closed.
+void PressButton(HWND button);
+
+// Keys and buttons through the system's input queue (SendInput), which does not pass through
+// the X server. SendKey and SendMouseButton return at once, for timings; PressKey and the rest
+// keep the spacing of a user's keys. Good for plain keys to the foreground window; a chord that
+// must reach the global hotkey goes through the X server (PressHotkey).
+void SendKey(WORD vk, bool down);
+void SendMouseButton(DWORD flags);
+void PressKey(WORD vk, bool down);
+void TapKey(WORD vk);
+void TapKeys(std::initializer_list<WORD> chord);
+// Types each character as a Unicode key event; Windows-1250 bytes are converted first.
+void TypeText(const std::string& cp1250Text);
+
+// Puts the cursor at the point and waits until it stays there.
+void PlaceCursor(int x, int y);
+void ClickAt(int x, int y);
+void ClickCentre(HWND window);
+
+// Presses keys through the X server (XTest, as xdotool sends them), in xdotool's names
+// ("ctrl+shift+r x"), with the X focus first put on the window and seen there; null means a
+// window of the driver's own, a program other than the one under test. Keys through X move
+// the X server's key state and Wine's together, so a chord keeps its modifiers even while a
+// window of the program takes the focus. False if xdotool failed.
+bool PressKeysThroughX(HWND focused, const std::string& keys);
+// The program's hotkey, Ctrl+Shift+R, pressed that way.
+bool PressHotkey(HWND focused = nullptr);

@@ -1,0 +1,48 @@
+// The rig's bridges between the driver under Wine and the Linux side: Unix commands, files of
+// the prefix, the addresses the browser's stand-in captured, and the folder where a failing
+// test leaves its pictures.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/waits.h"
+
+// Unix commands of the rig (xdotool, import), run from the Wine side through /bin/sh; waits
+// for the end and returns the exit code, or -1 if it could not be run or did not end in time.
+// Double quotes in the command must be escaped for the shell's argument.
+int RunUnix(const std::string& commandLine, DWORD waitMs = 20000);
+// The Unix path of a Windows path in the prefix, or "" outside Wine.
+std::string UnixPathOf(const std::string& windowsPath);
+
+// The bytes of a file from the offset on, "" if it cannot be read. Another process may be
+// writing it meanwhile.
+std::string FileBytes(const std::string& path, LONGLONG from = 0);
+// The names of the files matching each pattern (a folder and a wildcard), sorted as text.
+std::vector<std::string> SortedFileNames(std::initializer_list<const char*> patterns);
+// Writes the bytes into a new file; false if it could not be written whole.
+bool WriteBytes(const std::string& path, const std::string& bytes);
+
+// What stands in place of an address that a browser would not read as given (its command
+// line split into other arguments): this prefix, then what the capture found.
+constexpr char kBadCapturePrefix[] = "capture: NOT THE ADDRESS A BROWSER WOULD READ: ";
+// The addresses the shell handed to the browser since the last call, oldest first; a bad
+// one is also printed to stderr.
+std::vector<std::string> TakeCaptures();
+// Waits for the next address; returns false if none came, if more than one came at once, or
+// if it was a bad one (address is then the first).
+bool WaitForCapture(std::string& address, DWORD waitMs = kDefaultWaitMs);
+// True while a browser's stand-in that the shell started is still running. The shell starts
+// it before the program's call returns, and it writes its capture before it ends: once a
+// program has finished what it does on a press, every address it opened is either running
+// here or captured.
+bool CaptureRunning();
+// Every address captured once no stand-in runs any more.
+std::vector<std::string> CapturesOnceQuiet();
+
+// The folder where a failing test leaves what it saw (the rig's MQ_E2E_ARTIFACTS, a Unix
+// path), as a Windows path; "" when the rig gives none.
+std::string ArtifactFolder();
