@@ -19,6 +19,9 @@ constexpr WORD kCommandPage = 2;
 constexpr WORD kCommandInfo = 4;
 constexpr WORD kCommandExit = 5;
 
+// The global hotkey's identifier, as WM_HOTKEY carries it in the low word of wParam.
+constexpr WPARAM kHotkeyId = 2281;
+
 // The message the notification-area icon sends to the main window, and the icon's id.
 constexpr UINT kTrayCallback = WM_USER + 11;  // 1035
 constexpr UINT kTrayIconUid = 1;
@@ -80,6 +83,11 @@ constexpr size_t kPageComboIndex = 1;
 constexpr size_t kPageOpenIndex = 2;
 constexpr size_t kPageCloseIndex = 3;
 constexpr int kPageTextLimit = 6;
+
+// The style of the program's three window classes, and of its top-level windows as created.
+constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW;
+constexpr DWORD kMainWindowStyle = WS_SYSMENU | WS_THICKFRAME;
+constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The dialogs' outer size.
 constexpr int kDialogWidth = 350;

@@ -96,6 +96,7 @@ TEST_F(PageDialog, WindowAndControlsAsCreated) {
   // A title bar with the window menu and a minimize box, but no sizing border.
   EXPECT_EQ(StyleOf(page.dialog) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
             WS_SYSMENU | WS_MINIMIZEBOX);
+  ExpectTopLevelStyle(page.dialog, kDialogStyle);
   const RECT outer = RectOf(page.dialog);
   EXPECT_EQ(outer.right - outer.left, kDialogWidth);
   EXPECT_EQ(outer.bottom - outer.top, kPageDialogHeight);

@@ -63,6 +63,28 @@ inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UIN
   ExpectSameShot("box icon", icon, expected);
 }
 
+// A top-level window of the program's: its class style, and its styles as the platform reports
+// them beside those of a window the driver makes with the style the program asks for (the
+// platform adds bits of its own, such as the caption of an overlapped window).
+inline void ExpectTopLevelStyle(HWND window, DWORD style) {
+  EXPECT_EQ(GetClassLongA(window, GCL_STYLE), kClassStyle)
+      << std::hex << GetClassLongA(window, GCL_STYLE);
+  static const ATOM plainClass = [] {
+    WNDCLASSA plain = {};
+    plain.lpfnWndProc = DefWindowProcA;
+    plain.lpszClassName = "e2e driver: plain window";
+    return RegisterClassA(&plain);
+  }();
+  HWND own = CreateWindowExA(0, "e2e driver: plain window", "e2e driver: same style", style, 0,
+                             0, 100, 60, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(own, nullptr) << "the driver could not make a window of class " << plainClass;
+  EXPECT_EQ(StyleOf(window) & ~WS_VISIBLE, StyleOf(own) & ~WS_VISIBLE)
+      << std::hex << StyleOf(window) << " beside the driver's " << StyleOf(own);
+  EXPECT_EQ(ExStyleOf(window), ExStyleOf(own))
+      << std::hex << ExStyleOf(window) << " beside the driver's " << ExStyleOf(own);
+  DestroyWindow(own);
+}
+
 // The dialog's controls as the rows give them, in order, each with identifier 0.
 template <size_t N>
 void ExpectControls(HWND dialog, const ControlRow (&rows)[N]) {

@@ -62,6 +62,9 @@ class Search : public ProgramTest {
   void ExpectFreshDialog(HWND dialog) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ShownText(dialog), kSearchTitle);
+    EXPECT_EQ(GetParent(dialog), nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+    ExpectTopLevelStyle(dialog, kDialogStyle);
     const RECT outer = RectOf(dialog);
     // A freshly opened dialog is centred in the work area.
     const POINT corner = CentredCorner(kDialogWidth, kSearchDialogHeight);
@@ -181,6 +184,38 @@ TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   EXPECT_EQ(TextOf(ChildAt(second, kSearchEditIndex)), "");
 }
 
+// No key has a dialog's meaning: Tab moves nowhere, Enter presses no button and Esc closes
+// nothing. A letter typed after the key lands in the field only once the key was handled.
+TEST_F(Search, TabEnterAndEscHaveNoDialogMeaning) {
+  struct Key {
+    WORD vk;
+    const char* name;
+  };
+  const Key keys[] = {{VK_TAB, "Tab"}, {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}};
+  for (const DialogKind& kind : {kSearchDialog, kPageDialog}) {
+    const size_t input = kind.command == kCommandSearch ? kSearchEditIndex : kPageComboIndex;
+    for (const Key& key : keys) {
+      SCOPED_TRACE(testing::Message() << kind.className << ", " << key.name);
+      const OpenedDialog opened = OpenByCommand(kind);
+      ASSERT_NE(opened.window, nullptr);
+      HWND control = ChildAt(opened.window, input);
+      HWND field = ClassOf(control) == "Edit" ? control : ChildOf(control, "Edit");
+      ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(control); }));
+      TypeText("12");
+      TapKey(key.vk);
+      TypeText("3");
+      ASSERT_TRUE(WaitUntil([&] { return TextOf(field) == "123"; }))
+          << "the field holds \"" << TextOf(field) << "\"";
+      EXPECT_TRUE(IsWindowVisible(opened.window));
+      EXPECT_TRUE(FocusIsIn(control));
+      EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
+      EXPECT_TRUE(CapturesOnceQuiet().empty());
+      PostMessageA(opened.window, WM_CLOSE, 0, 0);
+      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(opened.window); }));
+    }
+  }
+}
+
 TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
   for (bool searchFirst : {true, false}) {
     SCOPED_TRACE(searchFirst ? "search closed first" : "page closed first");
@@ -190,6 +225,15 @@ TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
     // Both open centred, one over the other: the user moves the page dialog aside.
     SetWindowPos(page, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitUntil([&] { return RectOf(page).top == 10; }));
+    // Coming back to a dialog by its title bar gives the focus to its field again.
+    for (HWND dialog : {search, page}) {
+      const RECT r = RectOf(dialog);
+      ClickAt(r.left + 60,
+              r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSIZE) / 2);
+      const size_t input = dialog == search ? kSearchEditIndex : kPageComboIndex;
+      EXPECT_TRUE(WaitUntil([&] { return FocusIsIn(ChildAt(dialog, input)); }))
+          << ClassOf(dialog) << " did not give the focus to its field";
+    }
     HWND first = searchFirst ? search : page;
     HWND second = searchFirst ? page : search;
     ASSERT_TRUE(ClickClose(first, ChildWithText(first, kCloseButtonLabel)));

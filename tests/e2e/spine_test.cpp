@@ -27,6 +27,7 @@ using Spine = ProgramTest;
 TEST_F(Spine, MainWindowStaysHiddenAtIdlePriority) {
   EXPECT_EQ(ClassOf(main), kMainClass);
   EXPECT_EQ(ShownText(main), kProgramName);
+  ExpectTopLevelStyle(main, kMainWindowStyle);
   EXPECT_EQ(GetPriorityClass(program.info.hProcess), static_cast<DWORD>(IDLE_PRIORITY_CLASS));
   // Opening and closing the menu must not bring the main window up either.
   ASSERT_NE(OpenMenu(), nullptr);
@@ -169,6 +170,29 @@ TEST_F(Spine, MenuOpensWithItsTopRightCornerAtTheAnchor) {
   }
 }
 
+// The hotkey is told by its identifier in the low word of wParam.
+TEST_F(Spine, OnlyItsHotkeyIdentifierOpensTheSearchDialog) {
+  struct Row {
+    WPARAM wParam;
+    bool opens;
+  };
+  const Row rows[] = {{kHotkeyId - 1, false}, {kHotkeyId + 1, false}, {kHotkeyId, true},
+                      {0x10000 | kHotkeyId, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.wParam);
+    PostMessageA(main, WM_HOTKEY, row.wParam, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'R'));
+    if (!row.opens) {
+      ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+      EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
+      continue;
+    }
+    HWND dialog = WaitForWindow(pid(), kSearchClass);
+    ASSERT_NE(dialog, nullptr) << "the hotkey did not open the search dialog";
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  }
+}
+
 // The Info box's own message loop still passes the hotkey to the main window.
 TEST_F(Spine, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
   ChooseFromMenu('I');
@@ -190,6 +214,14 @@ TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
   PostMessageA(main, taskbarCreated, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return IconPresent(main); }));
   EXPECT_TRUE(StillRunning(program));
+  // The icon added again answers a real click with the menu.
+  HWND iconWindow = WaitForTrayIconWindow();
+  ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
+  ClickCentre(iconWindow);
+  EXPECT_NE(WaitForMenuLoop(pid()), nullptr) << "a click on the icon added again opened no menu";
+  TapKey(VK_ESCAPE);
+  // Away from the tray, so that no tip of the icon comes up over a later test.
+  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
 }
 
 // The shell may keep its icons, or another program may send the message: the icon is
@@ -225,6 +257,8 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
   ASSERT_NE(box, nullptr);
   ExpectBox(box, kErrorCaption, kHotkeyFailed, kErrorIcon, nullptr);
   EXPECT_TRUE(StillRunning(program));
+  // The icon added just before stays while the box is up.
+  EXPECT_TRUE(IconPresent(FirstWindowOf(program.info.dwProcessId, kMainClass)));
   const ULONGLONG pressed = GetTickCount64();
   ClickCentre(BoxButton(box));
   EXPECT_EQ(WaitForExit(program, 10000), 1u);
@@ -254,6 +288,8 @@ TEST_F(SpineX, ClickOnTheTrayIconOpensTheMenu) {
                                    " click 1")),
             0);
   EXPECT_NE(WaitForMenuLoop(pid()), nullptr);
+  TapKey(VK_ESCAPE);
+  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
 }
 
 // The pointer rests on the icon, and the taskbar shows the icon's tip.
@@ -261,6 +297,8 @@ TEST_F(SpineX, IconShowsItsTipUnderThePointer) {
   HWND iconWindow = WaitForTrayIconWindow();
   ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
   const RECT icon = RectOf(iconWindow);
+  // The tip comes when the pointer moves onto the icon, so it starts away from it.
+  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
   PlaceCursor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
   HWND tip = nullptr;
   EXPECT_TRUE(WaitUntil([&] { return (tip = VisibleTaskbarTooltip()) != nullptr; }))
