@@ -25,8 +25,7 @@ constexpr char kTaskbarClass[] = "Shell_TrayWnd";
 constexpr LONG kTaskbarLead = 120;
 // Wine 10's icon window exists as soon as the icon does; Wine 8 has none.
 constexpr DWORD kIconWindowWait = 500;
-// The system's tooltip class; how long after the click one may appear, and how long it stays.
-constexpr char kTooltipClass[] = "tooltips_class32";
+// How long after the click the taskbar's tooltip may appear, and how long it stays.
 constexpr DWORD kTooltipShowWait = 1500;
 constexpr DWORD kTooltipLifeWait = 10000;
 
@@ -122,21 +121,11 @@ bool FindTaskbarIcon(RECT& icon, RECT& taskbar) {
   return true;
 }
 
-HWND VisibleTooltip() {
-  for (HWND tip = FindWindowExA(nullptr, nullptr, kTooltipClass, nullptr); tip != nullptr;
-       tip = FindWindowExA(nullptr, tip, kTooltipClass, nullptr)) {
-    if (IsWindowVisible(tip)) {
-      return tip;
-    }
-  }
-  return nullptr;
-}
-
 // Wine 8 shows the icon's tooltip over the open menu when the pointer has rested on the icon;
 // the picture waits until the tooltip has gone by itself.
 void WaitOutTooltip() {
   HWND tip = nullptr;
-  if (WaitUntil([&] { return (tip = VisibleTooltip()) != nullptr; }, kTooltipShowWait)) {
+  if (WaitUntil([&] { return (tip = VisibleTaskbarTooltip()) != nullptr; }, kTooltipShowWait)) {
     WaitUntil([&] { return !IsWindowVisible(tip); }, kTooltipLifeWait);
   }
 }
