@@ -146,6 +146,9 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
     EXPECT_GE(ink.right - ink.left, extent.cx - 3);
     EXPECT_LE(ink.bottom - ink.top, extent.cy);
   }
+  if (HasFailure()) {
+    ADD_FAILURE() << "picture: " << SaveShot("ControlsUseTheProgramFont-dialog", shot);
+  }
 }
 
 TEST_F(PageDialog, FieldTakesAtMostSixCharacters) {
@@ -336,7 +339,8 @@ TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
       inked += pixel == text ? 1 : 0;
       if (!between(pixel)) {
         ADD_FAILURE() << "label pixel " << x - label.left << "," << y - label.top << " is "
-                      << std::hex << pixel;
+                      << std::hex << pixel << "; picture: "
+                      << SaveShot("ClientAreaAndLabelInButtonFace-dialog", shot);
         return;
       }
     }
@@ -345,6 +349,9 @@ TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
   // The margin right of and below the text.
   EXPECT_EQ(shot.At(label.right - 1, label.top), face);
   EXPECT_EQ(shot.At(label.left, label.bottom - 1), face);
+  if (HasFailure()) {
+    ADD_FAILURE() << "picture: " << SaveShot("ClientAreaAndLabelInButtonFace-dialog", shot);
+  }
 }
 
 }  // namespace

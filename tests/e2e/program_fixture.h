@@ -45,6 +45,7 @@ inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UIN
   const IconType types[] = {{MB_ICONWARNING, "exclamation mark"},
                             {MB_ICONINFORMATION, "information"},
                             {MB_ICONERROR, "stop sign"}};
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const ScreenShot icon = BoxIconShot(box);
   ASSERT_FALSE(icon.pixels.empty()) << "the box shows no icon";
   const ScreenShot& expected = ReferenceIcon(iconType);
@@ -58,7 +59,11 @@ inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UIN
     const ScreenShot& reference = ReferenceIcon(other.type);
     EXPECT_FALSE(reference.pixels == expected.pixels)
         << "the icons cannot be told apart from the screen";
-    EXPECT_FALSE(icon.pixels == reference.pixels) << "the box shows the " << other.name << " icon";
+    if (icon.pixels == reference.pixels) {
+      ADD_FAILURE() << "the box shows the " << other.name << " icon; pictures: shown "
+                    << SaveShot(test + "-box-icon-shown", icon) << ", that icon "
+                    << SaveShot(test + "-box-icon-" + other.name, reference);
+    }
   }
   ExpectSameShot("box icon", icon, expected);
 }
@@ -126,9 +131,13 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TakeReferenceIcons();
+    ASSERT_NO_FATAL_FAILURE(TakeReferences());
     TakeCaptures();
     ASSERT_NO_FATAL_FAILURE(Start());
   }
+
+  // What a test compares with that the driver shows itself, taken before the program starts.
+  virtual void TakeReferences() {}
 
   // Starts the program and waits for its main window and its icon.
   void Start() {

@@ -111,9 +111,40 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   EXPECT_TRUE(StillRunning(program));
 }
 
+struct MenuRow {
+  POINT pointer;
+  POINT anchor;
+  bool fits;  // the menu fits the screen below and left of the anchor
+};
+// The menu's top right corner at the pointer, moved back by 10 and 15 pixels beyond the
+// screen's halves.
+constexpr MenuRow kMenuRows[] = {
+    {{200, 150}, {200, 150}, true},
+    {{512, 384}, {512, 384}, true},
+    {{513, 385}, {503, 370}, true},
+    {{1000, 760}, {990, 745}, false},
+    {{1023, 767}, {1013, 752}, false},
+};
+constexpr size_t kMenuRowCount = sizeof kMenuRows / sizeof kMenuRows[0];
+
+// A menu of the same entries that the driver opens itself at each row's anchor, before the
+// program starts.
+class MenuPlacement : public ProgramTest {
+ protected:
+  void TakeReferences() override {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
+    for (size_t i = 0; i < kMenuRowCount; ++i) {
+      own[i] = TrackOwnMenu(entries, kMenuRows[i].anchor, TPM_RIGHTALIGN | TPM_TOPALIGN);
+    }
+  }
+  TrackedMenu own[kMenuRowCount] = {};
+};
+
 // The menu's entries as the platform draws them: like those of a menu with the same texts that
-// the driver opens itself at the same place.
-void ExpectMenuLikeTheDriversOwn(HWND menu, POINT anchor) {
+// the driver opened itself at the same place.
+void ExpectMenuLikeTheDriversOwn(HWND menu, const TrackedMenu& own) {
   const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
   const RECT shown = RectOf(menu);
   const ScreenShot drawn = DrawnShotOf(shown);
@@ -128,33 +159,19 @@ void ExpectMenuLikeTheDriversOwn(HWND menu, POINT anchor) {
   }
   TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }));
-  const TrackedMenu own = TrackOwnMenu(entries, anchor, TPM_RIGHTALIGN | TPM_TOPALIGN);
   EXPECT_EQ(shown.left, own.rect.left);
   EXPECT_EQ(shown.top, own.rect.top);
   EXPECT_EQ(shown.right, own.rect.right);
   EXPECT_EQ(shown.bottom, own.rect.bottom);
-  ExpectSameShot("menu", drawn, own.shot);
+  ExpectSameShot("menu-at-" + std::to_string(own.rect.right) + "-" + std::to_string(own.rect.top),
+                 drawn, own.shot);
 }
 
-// The menu's top right corner at the pointer, moved back by 10 and 15 pixels beyond the
-// screen's halves; near the corner the platform then moves it onto the screen, as it does a
-// menu of the same size that the driver opens at that point.
-TEST_F(Spine, MenuOpensWithItsTopRightCornerAtTheAnchor) {
-  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
-  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
-  struct Row {
-    POINT pointer;
-    POINT anchor;
-    bool fits;  // the menu fits the screen below and left of the anchor
-  };
-  const Row rows[] = {
-      {{200, 150}, {200, 150}, true},
-      {{512, 384}, {512, 384}, true},
-      {{513, 385}, {503, 370}, true},
-      {{1000, 760}, {990, 745}, false},
-      {{1023, 767}, {1013, 752}, false},
-  };
-  for (const Row& row : rows) {
+// The menu's top right corner at the anchor; near the screen's corner the platform then moves
+// it onto the screen, as it does a menu of the same size that the driver opens at that point.
+TEST_F(MenuPlacement, MenuOpensWithItsTopRightCornerAtTheAnchor) {
+  for (size_t i = 0; i < kMenuRowCount; ++i) {
+    const MenuRow& row = kMenuRows[i];
     SCOPED_TRACE(testing::Message() << row.pointer.x << "," << row.pointer.y);
     PlaceCursor(row.pointer.x, row.pointer.y);
     HWND menu = OpenMenu();
@@ -166,7 +183,7 @@ TEST_F(Spine, MenuOpensWithItsTopRightCornerAtTheAnchor) {
     } else {
       EXPECT_LT(shown.top, row.anchor.y) << "the platform did not move the menu up";
     }
-    ExpectMenuLikeTheDriversOwn(menu, row.anchor);
+    ExpectMenuLikeTheDriversOwn(menu, own[i]);
   }
 }
 
