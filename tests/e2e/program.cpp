@@ -139,29 +139,29 @@ namespace {
 
 constexpr UINT kRecorderQuery = WM_APP + 1;
 
-struct ShownRecord {
+struct WindowRecord {
   std::mutex lock;
-  std::vector<std::pair<DWORD, HWND>> shown;  // the showing thread, the window
+  std::vector<std::pair<DWORD, HWND>> windows;  // the thread that made or showed it, the window
   DWORD threadId = 0;
   HANDLE answered = nullptr;
 };
-ShownRecord Recorder;
+WindowRecord Recorder;
 
-void CALLBACK OnWindowShown(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD thread,
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD thread,
                             DWORD) {
   if (object == OBJID_WINDOW && window != nullptr) {
     const std::lock_guard<std::mutex> held(Recorder.lock);
-    Recorder.shown.emplace_back(thread, window);
+    Recorder.windows.emplace_back(thread, window);
   }
 }
 
 // The platform delivers the events of an out-of-context hook to the thread that set it, as
 // messages; this thread's loop takes them, and answers each query once all came before it.
-DWORD WINAPI RecordShownWindows(LPVOID ready) {
+DWORD WINAPI RecordWindows(LPVOID ready) {
   MSG message;
   PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-  const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr,
-                                             OnWindowShown, 0, 0, WINEVENT_OUTOFCONTEXT);
+  const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, nullptr,
+                                             OnWindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
   SetEvent(static_cast<HANDLE>(ready));
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == kRecorderQuery && message.hwnd == nullptr) {
@@ -176,27 +176,27 @@ DWORD WINAPI RecordShownWindows(LPVOID ready) {
 
 }  // namespace
 
-void StartRecordingShownWindows() {
+void StartRecordingWindows() {
   if (Recorder.threadId != 0) {
     const std::lock_guard<std::mutex> held(Recorder.lock);
-    Recorder.shown.clear();
+    Recorder.windows.clear();
     return;
   }
   Recorder.answered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  HANDLE thread = CreateThread(nullptr, 0, RecordShownWindows, ready, 0, &Recorder.threadId);
+  HANDLE thread = CreateThread(nullptr, 0, RecordWindows, ready, 0, &Recorder.threadId);
   WaitForSingleObject(ready, Scaled(kDefaultWaitMs));
   CloseHandle(ready);
   CloseHandle(thread);
 }
 
-std::vector<HWND> WindowsShownByThread(DWORD threadId) {
+std::vector<HWND> WindowsMadeByThread(DWORD threadId) {
   if (Recorder.threadId != 0 && PostThreadMessageA(Recorder.threadId, kRecorderQuery, 0, 0)) {
     WaitForSingleObject(Recorder.answered, Scaled(kDefaultWaitMs));
   }
   std::vector<HWND> windows;
   const std::lock_guard<std::mutex> held(Recorder.lock);
-  for (const auto& record : Recorder.shown) {
+  for (const auto& record : Recorder.windows) {
     if (record.first == threadId) {
       windows.push_back(record.second);
     }

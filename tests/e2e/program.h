@@ -54,12 +54,12 @@ struct FrozenProcess {
   ~FrozenProcess();
 };
 
-// Records each window that is shown from now on, by the platform's window events, on a
-// thread of the driver's own: a window shown and gone again in a moment is still recorded.
-void StartRecordingShownWindows();
-// The windows shown by that thread since the recording began, once every event the platform
-// had sent before the call has arrived.
-std::vector<HWND> WindowsShownByThread(DWORD threadId);
+// Records each window that is made or shown from now on, by the platform's window events, on a
+// thread of the driver's own: a window made and gone again in a moment is still recorded.
+void StartRecordingWindows();
+// The windows made or shown by that thread since the recording began, once every event the
+// platform had sent before the call has arrived.
+std::vector<HWND> WindowsMadeByThread(DWORD threadId);
 
 // What the program holds, as the system reports it from outside.
 struct ProcessFigures {

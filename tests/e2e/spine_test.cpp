@@ -48,15 +48,15 @@ TEST_F(Spine, GuardLivesAsLongAsTheProgram) {
                                  "handle went with its ended process";
 }
 
-// The second copy is watched through its whole life: a window it showed for a moment is
-// recorded by the platform's window events even after it has gone.
+// The second copy is watched through its whole life: a window it made for a moment is recorded
+// by the platform's window events even after it has gone.
 TEST_F(Spine, SecondCopyEndsWithCodeOneAndNoWindow) {
-  StartRecordingShownWindows();
+  StartRecordingWindows();
   RunningProgram second;
   ASSERT_TRUE(StartProgram(second));
   EXPECT_EQ(WaitForExit(second), 1u);
-  EXPECT_TRUE(WindowsShownByThread(second.info.dwThreadId).empty())
-      << "the second copy showed a window";
+  EXPECT_TRUE(WindowsMadeByThread(second.info.dwThreadId).empty())
+      << "the second copy made a window";
   StopProgram(second);
   EXPECT_TRUE(StillRunning(program));
   EXPECT_TRUE(IconPresent(main));
