@@ -21,19 +21,7 @@ std::string TrimmedLine(std::string text) {
 
 }  // namespace
 
-bool ChooseEngine(const std::string& name) {
-  HANDLE file = CreateFileA(kEngineFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const std::string line = name + "\n";
-  DWORD written = 0;
-  const BOOL wrote =
-      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
-  return wrote != FALSE && written == line.size();
-}
+bool ChooseEngine(const std::string& name) { return WriteBytes(kEngineFile, name + "\n"); }
 
 std::vector<std::string> TakeRequestLines() {
   std::vector<std::string> lines;
