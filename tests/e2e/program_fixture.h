@@ -17,7 +17,7 @@ inline void ExpectSameShot(const std::string& what, const ScreenShot& shown,
     return;
   }
   const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  ADD_FAILURE() << what << " look otherwise than expected; pictures: shown "
+  ADD_FAILURE() << what << ": the screen shows otherwise than expected; pictures: shown "
                 << SaveShot(name + "-" + what + "-shown", shown) << ", expected "
                 << SaveShot(name + "-" + what + "-expected", expected);
 }
