@@ -94,16 +94,19 @@ constexpr int kDialogWidth = 350;
 constexpr int kSearchDialogHeight = 80;
 constexpr int kPageDialogHeight = 62;
 
-// A dialog as its menu command opens it, with the places of its two buttons.
+// A dialog as its menu command opens it, with the places of its input control and its two
+// buttons.
 struct DialogKind {
   WORD command;
   const char* className;
+  size_t inputIndex;
   size_t actionIndex;
   size_t closeIndex;
 };
-constexpr DialogKind kSearchDialog = {kCommandSearch, kSearchClass, kSearchButtonIndex,
-                                      kSearchCloseIndex};
-constexpr DialogKind kPageDialog = {kCommandPage, kPageClass, kPageOpenIndex, kPageCloseIndex};
+constexpr DialogKind kSearchDialog = {kCommandSearch, kSearchClass, kSearchEditIndex,
+                                      kSearchButtonIndex, kSearchCloseIndex};
+constexpr DialogKind kPageDialog = {kCommandPage, kPageClass, kPageComboIndex, kPageOpenIndex,
+                                    kPageCloseIndex};
 
 // The controls' styles as the program makes them.
 constexpr LONG kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;

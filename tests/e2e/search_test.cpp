@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/expected.h"
@@ -193,12 +194,11 @@ TEST_F(Search, TabEnterAndEscHaveNoDialogMeaning) {
   };
   const Key keys[] = {{VK_TAB, "Tab"}, {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}};
   for (const DialogKind& kind : {kSearchDialog, kPageDialog}) {
-    const size_t input = kind.command == kCommandSearch ? kSearchEditIndex : kPageComboIndex;
     for (const Key& key : keys) {
       SCOPED_TRACE(testing::Message() << kind.className << ", " << key.name);
       const OpenedDialog opened = OpenByCommand(kind);
       ASSERT_NE(opened.window, nullptr);
-      HWND control = ChildAt(opened.window, input);
+      HWND control = ChildAt(opened.window, kind.inputIndex);
       HWND field = ClassOf(control) == "Edit" ? control : ChildOf(control, "Edit");
       ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(control); }));
       TypeText("12");
@@ -226,13 +226,15 @@ TEST_F(Search, BothDialogsCloseEachOnItsOwn) {
     SetWindowPos(page, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(WaitUntil([&] { return RectOf(page).top == 10; }));
     // Coming back to a dialog by its title bar gives the focus to its field again.
-    for (HWND dialog : {search, page}) {
+    const std::pair<HWND, DialogKind> opened[] = {{search, kSearchDialog}, {page, kPageDialog}};
+    for (const auto& entry : opened) {
+      HWND dialog = entry.first;
+      const DialogKind& kind = entry.second;
       const RECT r = RectOf(dialog);
       ClickAt(r.left + 60,
               r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSIZE) / 2);
-      const size_t input = dialog == search ? kSearchEditIndex : kPageComboIndex;
-      EXPECT_TRUE(WaitUntil([&] { return FocusIsIn(ChildAt(dialog, input)); }))
-          << ClassOf(dialog) << " did not give the focus to its field";
+      EXPECT_TRUE(WaitUntil([&] { return FocusIsIn(ChildAt(dialog, kind.inputIndex)); }))
+          << kind.className << " did not give the focus to its field";
     }
     HWND first = searchFirst ? search : page;
     HWND second = searchFirst ? page : search;

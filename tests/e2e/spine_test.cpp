@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kForeignHotkeyId = 77;
 
+// The pointer away from the tray, in the screen's middle: the icon's tip comes when the pointer
+// moves onto the icon, and goes when it leaves.
+void PointerToTheScreensMiddle() {
+  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+}
+
 bool GuardExists() {
   HANDLE guard = OpenFileMappingA(FILE_MAP_READ, FALSE, kGuardName);
   if (guard == nullptr) {
@@ -238,7 +244,7 @@ TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
   EXPECT_NE(WaitForMenuLoop(pid()), nullptr) << "a click on the icon added again opened no menu";
   TapKey(VK_ESCAPE);
   // Away from the tray, so that no tip of the icon comes up over a later test.
-  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+  PointerToTheScreensMiddle();
 }
 
 // The shell may keep its icons, or another program may send the message: the icon is
@@ -306,7 +312,7 @@ TEST_F(SpineX, ClickOnTheTrayIconOpensTheMenu) {
             0);
   EXPECT_NE(WaitForMenuLoop(pid()), nullptr);
   TapKey(VK_ESCAPE);
-  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+  PointerToTheScreensMiddle();
 }
 
 // The pointer rests on the icon, and the taskbar shows the icon's tip.
@@ -315,7 +321,7 @@ TEST_F(SpineX, IconShowsItsTipUnderThePointer) {
   ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
   const RECT icon = RectOf(iconWindow);
   // The tip comes when the pointer moves onto the icon, so it starts away from it.
-  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+  PointerToTheScreensMiddle();
   PlaceCursor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
   HWND tip = nullptr;
   EXPECT_TRUE(WaitUntil([&] { return (tip = VisibleTaskbarTooltip()) != nullptr; }))
@@ -324,7 +330,7 @@ TEST_F(SpineX, IconShowsItsTipUnderThePointer) {
     EXPECT_EQ(ShownText(tip), kProgramName);
   }
   // Away from the tray, so that the tip goes.
-  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+  PointerToTheScreensMiddle();
 }
 
 // X delivers keys to the window with the X focus; the hotkey must work from whatever

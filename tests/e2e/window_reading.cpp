@@ -261,8 +261,10 @@ bool InMenuLoop(HWND anyWindowOfThread) {
 
 HWND WaitForMenuLoop(DWORD pid, DWORD waitMs) {
   HWND menu = nullptr;
-  WaitUntil([&] { return (menu = FindPopupMenu(pid)) != nullptr && InMenuLoop(menu); }, waitMs);
-  return menu != nullptr && InMenuLoop(menu) ? menu : nullptr;
+  return WaitUntil([&] { return (menu = FindPopupMenu(pid)) != nullptr && InMenuLoop(menu); },
+                   waitMs)
+             ? menu
+             : nullptr;
 }
 
 std::vector<HWND> VisibleButtons(HWND box) {
