@@ -5,7 +5,18 @@
 
 #include <functional>
 
-constexpr DWORD kDefaultWaitMs = 5000;
+// The rig's few limits, set once here (after Chromium's TestTimeouts): every wait takes one of
+// them by name, and MQ_E2E_TIME_SCALE stretches them all.
+namespace Limits {
+// One step of the program or the platform that follows the driver's own: a window shown, a key
+// or click taken, a box, an address handed over, a process ended by a step.
+constexpr DWORD kAction = 5000;
+// What takes several such steps or a process of its own: a Unix command, copies started
+// together, the end after a fatal box, a headless browser loading the site.
+constexpr DWORD kActionMax = 30000;
+}  // namespace Limits
+
+constexpr DWORD kDefaultWaitMs = Limits::kAction;
 
 // The one setting for the rig's timing: MQ_E2E_TIME_SCALE, a whole number (1 when unset), by
 // which every wait's limit and every named pause is multiplied on a slower machine. A limit
