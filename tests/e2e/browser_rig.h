@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// Long enough for the shell to start the launcher and for a headless browser to load a page.
-constexpr DWORD kBrowserWaitMs = 30000;
-
 // The engine the launcher starts for the addresses opened from now on: "chromium" or
 // "firefox". False if the choice could not be written.
 bool ChooseEngine(const std::string& name);

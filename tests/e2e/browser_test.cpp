@@ -79,12 +79,12 @@ class Browser : public ProgramTest {
           ends = TakeBrowserEnds();
           return !ends.empty();
         },
-        kBrowserWaitMs))
+        Limits::kActionMax))
         << "no " << engine.name
         << " ended; the site got: " << ::testing::PrintToString(TakeRequestLines());
     // The dialog has closed, so the shell has started every launcher the address got; another
     // one's end is in once no launcher runs.
-    EXPECT_TRUE(WaitUntil([] { return !LaunchersRunning(); }, kBrowserWaitMs))
+    EXPECT_TRUE(WaitUntil([] { return !LaunchersRunning(); }, Limits::kActionMax))
         << "a browser launcher is still running";
     for (const BrowserEnd& more : TakeBrowserEnds()) {
       ends.push_back(more);

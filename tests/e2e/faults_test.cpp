@@ -39,7 +39,8 @@ TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
         }
         return ended >= kCopies - 1;
       },
-      15000));
+      Limits::kActionMax))
+      << ended << " copies ended";
   const RunningProgram* survivor = nullptr;
   for (RunningProgram& copy : copies) {
     const DWORD code = WaitForExit(copy, 0);

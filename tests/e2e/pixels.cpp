@@ -45,42 +45,6 @@ ScreenShot ShotOf(const RECT& area) {
   return shot;
 }
 
-namespace {
-
-// Copies this far apart that are alike show a window its program has finished drawing: a
-// program at idle priority on a busy machine paints late, but not in pieces so far apart.
-constexpr DWORD kDrawnStillMs = 100;
-
-bool OneColour(const std::vector<DWORD>& pixels) {
-  return std::all_of(pixels.begin(), pixels.end(), [&](DWORD p) { return p == pixels.front(); });
-}
-
-}  // namespace
-
-ScreenShot DrawnShotOf(const RECT& area) {
-  ScreenShot last = ShotOf(area);
-  ScreenShot now = last;
-  ULONGLONG lastAt = GetTickCount64();
-  const bool drawn = WaitUntil([&] {
-    if (GetTickCount64() - lastAt < kDrawnStillMs) {
-      return false;
-    }
-    now = ShotOf(area);
-    if (!now.pixels.empty() && !OneColour(now.pixels) && now.pixels == last.pixels) {
-      return true;
-    }
-    last = now;
-    lastAt = GetTickCount64();
-    return false;
-  });
-  if (!drawn) {
-    now.pixels.clear();
-  }
-  return now;
-}
-
-ScreenShot DrawnShotOf(HWND window) { return DrawnShotOf(RectOf(window)); }
-
 DWORD AsPixel(COLORREF colour) {
   return (static_cast<DWORD>(GetRValue(colour)) << 16) |
          (static_cast<DWORD>(GetGValue(colour)) << 8) | GetBValue(colour);
@@ -139,7 +103,7 @@ ScreenShot ShowAndTakeReference(UINT iconType) {
   if (box != nullptr) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   }
-  WaitForSingleObject(thread, Scaled(kDefaultWaitMs));
+  WaitForSingleObject(thread, Scaled(Limits::kAction));
   CloseHandle(thread);
   return icon;
 }
@@ -201,7 +165,7 @@ TrackedMenu TrackOwnMenu(const std::vector<std::wstring>& entries, POINT at, UIN
     tracked.rect = RectOf(menu);
   }
   EndMenu();
-  WaitForSingleObject(thread, Scaled(kDefaultWaitMs));
+  WaitForSingleObject(thread, Scaled(Limits::kAction));
   CloseHandle(thread);
   return tracked;
 }

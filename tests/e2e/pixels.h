@@ -21,11 +21,7 @@ struct ScreenShot {
 
 // A copy of the area as it is shown now.
 ScreenShot ShotOf(const RECT& area);
-// The area once it has been drawn: the same pixels in copies taken at least 100 ms apart, and
-// more than one colour. Empty pixels if that did not come within the wait.
-ScreenShot DrawnShotOf(const RECT& area);
-// The window's rectangle once drawn.
-ScreenShot DrawnShotOf(HWND window);
+// (DrawnShotOf in waits.h waits until an area has been drawn.)
 
 // A system colour as a pixel.
 DWORD AsPixel(COLORREF colour);

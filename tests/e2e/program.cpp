@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "tests/e2e/expected.h"
+#include "tests/e2e/waits.h"
 
 std::string DriverFolder() {
   char path[MAX_PATH];
@@ -38,16 +39,6 @@ bool StartProgram(RunningProgram& program, const std::string& path) {
                         &startup, &program.info) != 0;
 }
 
-DWORD WaitForExit(const RunningProgram& program, DWORD waitMs) {
-  if (program.info.hProcess == nullptr) {
-    return STILL_ACTIVE;
-  }
-  WaitForSingleObject(program.info.hProcess, Scaled(waitMs));
-  DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(program.info.hProcess, &code);
-  return code;
-}
-
 bool StillRunning(const RunningProgram& program) {
   return program.info.hProcess != nullptr &&
          WaitForSingleObject(program.info.hProcess, 0) == WAIT_TIMEOUT;
@@ -61,7 +52,7 @@ void StopProgram(RunningProgram& program) {
   }
   if (StillRunning(program)) {
     TerminateProcess(program.info.hProcess, 99);
-    WaitForSingleObject(program.info.hProcess, 5000);
+    WaitForSingleObject(program.info.hProcess, Scaled(Limits::kAction));
   }
   CloseHandle(program.info.hThread);
   CloseHandle(program.info.hProcess);
@@ -185,14 +176,14 @@ void StartRecordingWindows() {
   Recorder.answered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE thread = CreateThread(nullptr, 0, RecordWindows, ready, 0, &Recorder.threadId);
-  WaitForSingleObject(ready, Scaled(kDefaultWaitMs));
+  WaitForSingleObject(ready, Scaled(Limits::kAction));
   CloseHandle(ready);
   CloseHandle(thread);
 }
 
 std::vector<HWND> WindowsMadeByThread(DWORD threadId) {
   if (Recorder.threadId != 0 && PostThreadMessageA(Recorder.threadId, kRecorderQuery, 0, 0)) {
-    WaitForSingleObject(Recorder.answered, Scaled(kDefaultWaitMs));
+    WaitForSingleObject(Recorder.answered, Scaled(Limits::kAction));
   }
   std::vector<HWND> windows;
   const std::lock_guard<std::mutex> held(Recorder.lock);

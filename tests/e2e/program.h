@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/waits.h"
-
 // A started program ends with its record: a test whose assertion stops it early still ends the
 // copy it started, so the next test does not meet it as a first instance.
 struct RunningProgram {
@@ -24,8 +22,6 @@ std::string DriverFolder();
 // The program under test: marrowquill.exe two folders up from the driver.
 std::string ProgramPath();
 bool StartProgram(RunningProgram& program, const std::string& path = ProgramPath());
-// The process's exit code, or STILL_ACTIVE if it has not ended within the (scaled) wait.
-DWORD WaitForExit(const RunningProgram& program, DWORD waitMs = kDefaultWaitMs);
 bool StillRunning(const RunningProgram& program);
 // Ends a program that is still running and closes the handles; safe to call twice.
 void StopProgram(RunningProgram& program);

@@ -209,7 +209,7 @@ class ProgramTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([] { return !HotkeyTaken(); })) << "the program kept its hotkey";
     DWORD_PTR result = 0;
     const bool answered = SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL,
-                                              Scaled(kDefaultWaitMs), &result) != 0;
+                                              Scaled(Limits::kAction), &result) != 0;
     EXPECT_TRUE(answered && IsWindow(main))
         << "the main window went without the program asking the taskbar to remove its icon";
     frozen.Thaw();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/e2e/waits.h"
 #include "tests/e2e/window_reading.h"
 
 std::string UnixPathOf(const std::string& windowsPath) {
@@ -157,20 +158,6 @@ std::vector<std::string> TakeCaptures() {
   return addresses;
 }
 
-bool WaitForCapture(std::string& address, DWORD waitMs) {
-  std::vector<std::string> got;
-  if (!WaitUntil(
-          [&] {
-            got = TakeCaptures();
-            return !got.empty();
-          },
-          waitMs)) {
-    return false;
-  }
-  address = got.front();
-  return got.size() == 1 && address.compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
-}
-
 bool CaptureRunning() {
   bool running = false;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -181,21 +168,6 @@ bool CaptureRunning() {
   }
   CloseHandle(snapshot);
   return running;
-}
-
-std::vector<std::string> CapturesOnceQuiet() {
-  std::vector<std::string> got;
-  WaitUntil([&] {
-    const bool running = CaptureRunning();
-    for (const std::string& address : TakeCaptures()) {
-      got.push_back(address);
-    }
-    return !running;
-  });
-  for (const std::string& address : TakeCaptures()) {
-    got.push_back(address);
-  }
-  return got;
 }
 
 std::string ArtifactFolder() {

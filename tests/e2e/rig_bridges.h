@@ -14,7 +14,7 @@
 // Unix commands of the rig (xdotool, import), run from the Wine side through /bin/sh; waits
 // for the end and returns the exit code, or -1 if it could not be run or did not end in time.
 // Double quotes in the command must be escaped for the shell's argument.
-int RunUnix(const std::string& commandLine, DWORD waitMs = 20000);
+int RunUnix(const std::string& commandLine, DWORD waitMs = Limits::kActionMax);
 // The Unix path of a Windows path in the prefix, or "" outside Wine.
 std::string UnixPathOf(const std::string& windowsPath);
 
@@ -30,18 +30,14 @@ bool WriteBytes(const std::string& path, const std::string& bytes);
 // line split into other arguments): this prefix, then what the capture found.
 constexpr char kBadCapturePrefix[] = "capture: NOT THE ADDRESS A BROWSER WOULD READ: ";
 // The addresses the shell handed to the browser since the last call, oldest first; a bad
-// one is also printed to stderr.
+// one is also printed to stderr. (WaitForCapture and CapturesOnceQuiet in waits.h wait for
+// them.)
 std::vector<std::string> TakeCaptures();
-// Waits for the next address; returns false if none came, if more than one came at once, or
-// if it was a bad one (address is then the first).
-bool WaitForCapture(std::string& address, DWORD waitMs = kDefaultWaitMs);
 // True while a browser's stand-in that the shell started is still running. The shell starts
 // it before the program's call returns, and it writes its capture before it ends: once a
 // program has finished what it does on a press, every address it opened is either running
 // here or captured.
 bool CaptureRunning();
-// Every address captured once no stand-in runs any more.
-std::vector<std::string> CapturesOnceQuiet();
 
 // The folder where a failing test leaves what it saw (the rig's MQ_E2E_ARTIFACTS, a Unix
 // path), as a Windows path; "" when the rig gives none.

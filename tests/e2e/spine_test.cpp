@@ -284,7 +284,7 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
   EXPECT_TRUE(IconPresent(FirstWindowOf(program.info.dwProcessId, kMainClass)));
   const ULONGLONG pressed = GetTickCount64();
   ClickCentre(BoxButton(box));
-  EXPECT_EQ(WaitForExit(program, 10000), 1u);
+  EXPECT_EQ(WaitForExit(program, Limits::kActionMax), 1u);
   // Two pauses of half a second come between the box and the end.
   EXPECT_GE(GetTickCount64() - pressed, 900u);
 }

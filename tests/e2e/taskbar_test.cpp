@@ -36,7 +36,8 @@ void EndTaskbar() {
   HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, owner);
   ASSERT_NE(process, nullptr);
   ASSERT_TRUE(TerminateProcess(process, 0));
-  WaitForSingleObject(process, kDefaultWaitMs);
+  EXPECT_EQ(WaitForSingleObject(process, Scaled(Limits::kAction)), WAIT_OBJECT_0)
+      << "the taskbar's process did not end";
   CloseHandle(process);
   ASSERT_TRUE(WaitUntil([] { return TaskbarOwner() == 0; }));
   Pause(WineQuirks::kSettleAfterTaskbarEndsMs);

@@ -1,6 +1,13 @@
 #include "tests/e2e/waits.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "tests/e2e/expected.h"
+#include "tests/e2e/pixels.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/rig_bridges.h"
+#include "tests/e2e/window_reading.h"
 
 namespace {
 
@@ -40,3 +47,130 @@ bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs) {
 }
 
 void Pause(DWORD ms) { Sleep(Scaled(ms)); }
+
+DWORD WaitForExit(const RunningProgram& program, DWORD waitMs) {
+  if (program.info.hProcess == nullptr) {
+    return STILL_ACTIVE;
+  }
+  WaitForSingleObject(program.info.hProcess, Scaled(waitMs));
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(program.info.hProcess, &code);
+  return code;
+}
+
+HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = VisibleWindowOf(pid, className)) != nullptr; }, waitMs);
+  return found;
+}
+
+HWND WaitForIcon(DWORD pid, DWORD waitMs) {
+  HWND main = nullptr;
+  const bool present = WaitUntil(
+      [&] {
+        main = FirstWindowOf(pid, kMainClass);
+        return main != nullptr && IconPresent(main);
+      },
+      waitMs);
+  return present ? main : nullptr;
+}
+
+HWND WaitForTrayIconWindow(DWORD waitMs) {
+  HWND icon = nullptr;
+  WaitUntil([&] { return (icon = TrayIconWindow()) != nullptr; }, waitMs);
+  return icon;
+}
+
+HWND WaitForMenuLoop(DWORD pid, DWORD waitMs) {
+  HWND menu = nullptr;
+  return WaitUntil([&] { return (menu = FindPopupMenu(pid)) != nullptr && InMenuLoop(menu); },
+                   waitMs)
+             ? menu
+             : nullptr;
+}
+
+HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs) {
+  HWND box = nullptr;
+  ok = nullptr;
+  WaitTightly(
+      [&] {
+        box = VisibleWindowOf(pid, kMessageBoxClass);
+        ok = box == nullptr ? nullptr : BoxButton(box);
+        return ok != nullptr;
+      },
+      waitMs);
+  return ok == nullptr ? nullptr : box;
+}
+
+HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex) {
+  HWND dialog = WaitForWindow(pid, className);
+  if (dialog != nullptr) {
+    WaitUntil([&] { return FocusIsIn(ChildAt(dialog, inputIndex)); });
+  }
+  return dialog;
+}
+
+bool WaitForCapture(std::string& address, DWORD waitMs) {
+  std::vector<std::string> got;
+  if (!WaitUntil(
+          [&] {
+            got = TakeCaptures();
+            return !got.empty();
+          },
+          waitMs)) {
+    return false;
+  }
+  address = got.front();
+  return got.size() == 1 && address.compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
+}
+
+std::vector<std::string> CapturesOnceQuiet() {
+  std::vector<std::string> got;
+  WaitUntil([&] {
+    const bool running = CaptureRunning();
+    for (const std::string& address : TakeCaptures()) {
+      got.push_back(address);
+    }
+    return !running;
+  });
+  for (const std::string& address : TakeCaptures()) {
+    got.push_back(address);
+  }
+  return got;
+}
+
+namespace {
+
+// Copies this far apart that are alike show a window its program has finished drawing: a
+// program at idle priority on a busy machine paints late, but not in pieces so far apart.
+constexpr DWORD kDrawnStillMs = 100;
+
+bool OneColour(const std::vector<DWORD>& pixels) {
+  return std::all_of(pixels.begin(), pixels.end(), [&](DWORD p) { return p == pixels.front(); });
+}
+
+}  // namespace
+
+ScreenShot DrawnShotOf(const RECT& area) {
+  ScreenShot last = ShotOf(area);
+  ScreenShot now = last;
+  ULONGLONG lastAt = GetTickCount64();
+  const bool drawn = WaitUntil([&] {
+    if (GetTickCount64() - lastAt < kDrawnStillMs) {
+      return false;
+    }
+    now = ShotOf(area);
+    if (!now.pixels.empty() && !OneColour(now.pixels) && now.pixels == last.pixels) {
+      return true;
+    }
+    last = now;
+    lastAt = GetTickCount64();
+    return false;
+  });
+  if (!drawn) {
+    now.pixels.clear();
+  }
+  return now;
+}
+
+ScreenShot DrawnShotOf(HWND window) { return DrawnShotOf(RectOf(window)); }

@@ -1,9 +1,16 @@
-// Waiting for what the platform shows, and the few pauses where it shows nothing to wait for.
+// Waiting: the rig's few limits under its one time setting, the polling loop, every wait for
+// what the program or the platform shows, and the few pauses where it shows nothing to wait
+// for. A wait that a suite needs and that is not here is written here, not in the suite.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+struct RunningProgram;
+struct ScreenShot;
 
 // The rig's few limits, set once here (after Chromium's TestTimeouts): every wait takes one of
 // them by name, and MQ_E2E_TIME_SCALE stretches them all.
@@ -16,19 +23,49 @@ constexpr DWORD kAction = 5000;
 constexpr DWORD kActionMax = 30000;
 }  // namespace Limits
 
-constexpr DWORD kDefaultWaitMs = Limits::kAction;
-
 // The one setting for the rig's timing: MQ_E2E_TIME_SCALE, a whole number (1 when unset), by
 // which every wait's limit and every named pause is multiplied on a slower machine. A limit
 // only bounds a wait for something that comes; a correct run never waits it out.
 DWORD Scaled(DWORD ms);
 
 // Polls until the condition holds or the (scaled) wait runs out.
-bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = kDefaultWaitMs);
+bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = Limits::kAction);
 // Like WaitUntil, but polls every millisecond: for thousands of cycles that must not each
 // lose the usual 20 ms pause.
-bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs = kDefaultWaitMs);
+bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs = Limits::kAction);
 
 // A pause where the platform gives nothing to wait for. Every caller passes a constant named
 // for its reason (WineQuirks and InputPacing in expected.h); the pause is scaled.
 void Pause(DWORD ms);
+
+// The waits for what can be seen. Each ends as soon as it sees what it waits for; each returns
+// null (or false, or empty pixels) if that did not come within the limit.
+
+// The process's exit code, or STILL_ACTIVE if it has not ended within the (scaled) wait.
+DWORD WaitForExit(const RunningProgram& program, DWORD waitMs = Limits::kAction);
+// A visible top-level window of the process with that class.
+HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs = Limits::kAction);
+// The program's main window once its icon is in the tray.
+HWND WaitForIcon(DWORD pid, DWORD waitMs = Limits::kAction);
+// The visible window that shows the icon in the notification area (TrayIconWindow).
+HWND WaitForTrayIconWindow(DWORD waitMs = Limits::kAction);
+// The process's popup menu once its menu loop runs and takes keys.
+HWND WaitForMenuLoop(DWORD pid, DWORD waitMs = Limits::kAction);
+// A visible message box of the process, with its button.
+HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = Limits::kAction);
+// The process's dialog of that class, and then the focus in its child at that place: the
+// dialog gives the focus last of all, so it is complete by then. A dialog whose focus never
+// gets there is still returned, for the checks to say what is wrong.
+HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex);
+
+// The next address the shell handed to the browser's stand-in; false if none came, if more
+// than one came at once, or if it was a bad one (address is then the first).
+bool WaitForCapture(std::string& address, DWORD waitMs = Limits::kAction);
+// Every address captured once no stand-in runs any more (CaptureRunning).
+std::vector<std::string> CapturesOnceQuiet();
+
+// The area once it has been drawn: the same pixels in copies taken at least 100 ms apart, and
+// more than one colour. Empty pixels if that did not come within the wait.
+ScreenShot DrawnShotOf(const RECT& area);
+// The window's rectangle once drawn.
+ScreenShot DrawnShotOf(HWND window);

@@ -51,12 +51,6 @@ HWND VisibleWindowOf(DWORD pid, const std::string& className) {
   return nullptr;
 }
 
-HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs) {
-  HWND found = nullptr;
-  WaitUntil([&] { return (found = VisibleWindowOf(pid, className)) != nullptr; }, waitMs);
-  return found;
-}
-
 std::vector<HWND> ChildWindows(HWND parent) {
   std::vector<HWND> found;
   EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&found));
@@ -98,14 +92,6 @@ bool FocusIsIn(HWND control) {
   }
   HWND focus = FocusOf(control);
   return focus != nullptr && (focus == control || IsChild(control, focus));
-}
-
-HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex) {
-  HWND dialog = WaitForWindow(pid, className);
-  if (dialog != nullptr) {
-    WaitUntil([&] { return FocusIsIn(ChildAt(dialog, inputIndex)); });
-  }
-  return dialog;
 }
 
 std::string ClassOf(HWND window) {
@@ -179,17 +165,6 @@ UINT_PTR XWindowOf(HWND window) {
   return reinterpret_cast<UINT_PTR>(GetPropA(window, "__wine_x11_whole_window"));
 }
 
-HWND WaitForIcon(DWORD pid, DWORD waitMs) {
-  HWND main = nullptr;
-  const bool present = WaitUntil(
-      [&] {
-        main = FirstWindowOf(pid, kMainClass);
-        return main != nullptr && IconPresent(main);
-      },
-      waitMs);
-  return present ? main : nullptr;
-}
-
 namespace {
 
 // Where each supported Wine shows notification icons: the tray window's class and its icon
@@ -218,6 +193,8 @@ BOOL CALLBACK FindIconChild(HWND window, LPARAM param) {
   return TRUE;
 }
 
+}  // namespace
+
 HWND TrayIconWindow() {
   for (const TrayLayout& layout : kTrayLayouts) {
     for (HWND tray = FindWindowExA(nullptr, nullptr, layout.trayClass, nullptr); tray != nullptr;
@@ -230,14 +207,6 @@ HWND TrayIconWindow() {
     }
   }
   return nullptr;
-}
-
-}  // namespace
-
-HWND WaitForTrayIconWindow(DWORD waitMs) {
-  HWND icon = nullptr;
-  WaitUntil([&] { return (icon = TrayIconWindow()) != nullptr; }, waitMs);
-  return icon;
 }
 
 HWND VisibleTaskbarTooltip() {
@@ -259,14 +228,6 @@ bool InMenuLoop(HWND anyWindowOfThread) {
   return (ThreadInfoOf(anyWindowOfThread).flags & WineQuirks::kMenuLoopFlag) != 0;
 }
 
-HWND WaitForMenuLoop(DWORD pid, DWORD waitMs) {
-  HWND menu = nullptr;
-  return WaitUntil([&] { return (menu = FindPopupMenu(pid)) != nullptr && InMenuLoop(menu); },
-                   waitMs)
-             ? menu
-             : nullptr;
-}
-
 std::vector<HWND> VisibleButtons(HWND box) {
   std::vector<HWND> buttons;
   for (HWND child : ChildWindows(box)) {
@@ -284,19 +245,6 @@ HWND BoxButton(HWND box) {
     }
   }
   return nullptr;
-}
-
-HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs) {
-  HWND box = nullptr;
-  ok = nullptr;
-  WaitTightly(
-      [&] {
-        box = VisibleWindowOf(pid, kMessageBoxClass);
-        ok = box == nullptr ? nullptr : BoxButton(box);
-        return ok != nullptr;
-      },
-      waitMs);
-  return ok == nullptr ? nullptr : box;
 }
 
 ShownBox ReadShownBox(HWND box) {

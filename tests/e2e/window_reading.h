@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/waits.h"
-
 // The system's class of message boxes.
 constexpr char kMessageBoxClass[] = "#32770";
 
@@ -18,7 +16,6 @@ std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className = "");
 HWND FirstWindowOf(DWORD pid, const std::string& className);
 // The first visible top-level window of the process with that class, or null.
 HWND VisibleWindowOf(DWORD pid, const std::string& className);
-HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs = kDefaultWaitMs);
 std::vector<HWND> ChildWindows(HWND parent);
 // The direct child at that place in creation order, or null.
 HWND ChildAt(HWND parent, size_t index);
@@ -31,10 +28,6 @@ HWND ChildWithText(HWND parent, const std::wstring& text);
 // True when the keyboard focus of the control's thread is on the control or on a part of it
 // (a combo box's own edit field).
 bool FocusIsIn(HWND control);
-// Waits for the process's dialog of that class and then for the focus in its child at that
-// place: the dialog gives the focus last of all, so it is complete by then. A dialog whose
-// focus never gets there is still returned, for the checks to say what is wrong.
-HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex);
 
 std::string ClassOf(HWND window);
 // The text as the window itself reports it (WM_GETTEXT), in Windows-1250 bytes.
@@ -57,19 +50,15 @@ HWND FocusOf(HWND anyWindowOfThread);
 // The X server's window behind a Wine window (of any process), or 0.
 UINT_PTR XWindowOf(HWND window);
 
-// The program's main window once its icon is in the tray, or null if that did not come.
-HWND WaitForIcon(DWORD pid, DWORD waitMs = kDefaultWaitMs);
 // The visible window that shows the icon in the notification area, where a real click on it
-// reaches the program; null if none came within the wait. The rig runs one program with one
-// icon at a time, so the tray's only icon is the program's.
-HWND WaitForTrayIconWindow(DWORD waitMs = kDefaultWaitMs);
+// reaches the program, or null. The rig runs one program with one icon at a time, so the
+// tray's only icon is the program's.
+HWND TrayIconWindow();
 // The visible tooltip that the taskbar's process shows, or null.
 HWND VisibleTaskbarTooltip();
 
 // The process's popup menu while it is visible, or null.
 HWND FindPopupMenu(DWORD pid);
-// The process's popup menu once its menu loop runs and takes keys, or null.
-HWND WaitForMenuLoop(DWORD pid, DWORD waitMs = kDefaultWaitMs);
 // True while the thread of that window is in a menu's loop.
 bool InMenuLoop(HWND anyWindowOfThread);
 
@@ -77,8 +66,6 @@ bool InMenuLoop(HWND anyWindowOfThread);
 std::vector<HWND> VisibleButtons(HWND box);
 // The box's (first) button, or null.
 HWND BoxButton(HWND box);
-// Waits for a visible message box of the process with its button; null if none came.
-HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = kDefaultWaitMs);
 // A box's caption and text as the platform shows them, in Unicode.
 struct ShownBox {
   std::wstring caption;
