@@ -44,6 +44,27 @@ bool StillRunning(const RunningProgram& program) {
          WaitForSingleObject(program.info.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+std::vector<ListedProcess> ListedProcesses() {
+  std::vector<ListedProcess> listed;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    listed.push_back(ListedProcess{entry.th32ProcessID, entry.szExeFile});
+  }
+  CloseHandle(snapshot);
+  return listed;
+}
+
+std::string ImageNameOf(DWORD pid) {
+  for (const ListedProcess& process : ListedProcesses()) {
+    if (process.pid == pid) {
+      return process.image;
+    }
+  }
+  return "";
+}
+
 RunningProgram::~RunningProgram() { StopProgram(*this); }
 
 void StopProgram(RunningProgram& program) {

@@ -26,6 +26,16 @@ bool StillRunning(const RunningProgram& program);
 // Ends a program that is still running and closes the handles; safe to call twice.
 void StopProgram(RunningProgram& program);
 
+// The processes the system lists, each with the name of its image ("capture.exe"), from one
+// snapshot.
+struct ListedProcess {
+  DWORD pid;
+  std::string image;
+};
+std::vector<ListedProcess> ListedProcesses();
+// The image name of the listed process, or "" if none has that id.
+std::string ImageNameOf(DWORD pid);
+
 // Present while the program's notification-area icon exists: a modify that changes nothing.
 // Only meaningful while the icon's window lives: Wine drops the icons of a destroyed window.
 bool IconPresent(HWND mainWindow);

@@ -1,11 +1,10 @@
 #include "tests/e2e/rig_bridges.h"
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/e2e/program.h"
 #include "tests/e2e/waits.h"
 #include "tests/e2e/window_reading.h"
 
@@ -159,15 +158,10 @@ std::vector<std::string> TakeCaptures() {
 }
 
 bool CaptureRunning() {
-  bool running = false;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32 entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    running = running || lstrcmpiA(entry.szExeFile, "capture.exe") == 0;
-  }
-  CloseHandle(snapshot);
-  return running;
+  const std::vector<ListedProcess> listed = ListedProcesses();
+  return std::any_of(listed.begin(), listed.end(), [](const ListedProcess& process) {
+    return lstrcmpiA(process.image.c_str(), "capture.exe") == 0;
+  });
 }
 
 std::string ArtifactFolder() {

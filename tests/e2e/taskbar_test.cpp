@@ -8,30 +8,14 @@
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
 
-#include <tlhelp32.h>
-
 namespace {
-
-std::string ImageName(DWORD pid) {
-  std::string name;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32 entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (entry.th32ProcessID == pid) {
-      name = entry.szExeFile;
-    }
-  }
-  CloseHandle(snapshot);
-  return name;
-}
 
 // Ends the taskbar's process, as a crash of the shell would. The reference icons were taken
 // before, while Wine's desktop still belonged to a live explorer.
 void EndTaskbar() {
   DWORD owner = 0;
   ASSERT_TRUE(WaitUntil([&] { return (owner = TaskbarOwner()) != 0; })) << "no Shell_TrayWnd";
-  std::printf("[ taskbar  ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageName(owner).c_str(),
+  std::printf("[ taskbar  ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageNameOf(owner).c_str(),
               static_cast<unsigned long>(owner));
   HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, owner);
   ASSERT_NE(process, nullptr);
