@@ -100,6 +100,10 @@ void ClickCentre(HWND window) {
   ClickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
+void PointerToTheScreensMiddle() {
+  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+}
+
 namespace {
 
 // A small window of the driver's own at the screen's bottom left corner, where no test looks,
@@ -129,6 +133,9 @@ HWND KeyWindow() {
   return window;
 }
 
+// Every input through the X server goes by one xdotool command.
+bool Xdotool(const std::string& arguments) { return RunUnix("/usr/bin/xdotool " + arguments) == 0; }
+
 }  // namespace
 
 bool PressKeysThroughX(HWND focused, const std::string& keys) {
@@ -137,8 +144,12 @@ bool PressKeysThroughX(HWND focused, const std::string& keys) {
   if (xWindow == 0) {
     return false;
   }
-  return RunUnix("/usr/bin/xdotool windowfocus --sync " + std::to_string(xWindow) +
-                 " key --clearmodifiers " + keys) == 0;
+  return Xdotool("windowfocus --sync " + std::to_string(xWindow) + " key --clearmodifiers " +
+                 keys);
+}
+
+bool ClickThroughX(int x, int y) {
+  return Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 bool PressHotkey(HWND focused) { return PressKeysThroughX(focused, "ctrl+shift+r"); }

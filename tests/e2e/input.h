@@ -1,5 +1,5 @@
 // Real input, as a user gives it: keys and mouse buttons through the system's input queue, the
-// cursor placed until it stays, and key chords through the X server itself.
+// cursor placed until it stays, and key chords and clicks through the X server itself.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +28,9 @@ void TypeText(const std::string& cp1250Text);
 void PlaceCursor(int x, int y);
 void ClickAt(int x, int y);
 void ClickCentre(HWND window);
+// The pointer away from the tray, in the screen's middle: the icon's tip comes when the pointer
+// moves onto the icon, and goes when it leaves.
+void PointerToTheScreensMiddle();
 
 // Presses keys through the X server (XTest, as xdotool sends them), in xdotool's names
 // ("ctrl+shift+r x"), with the X focus first put on the window and seen there; null means a
@@ -37,3 +40,6 @@ void ClickCentre(HWND window);
 bool PressKeysThroughX(HWND focused, const std::string& keys);
 // The program's hotkey, Ctrl+Shift+R, pressed that way.
 bool PressHotkey(HWND focused = nullptr);
+// A click of the left button at the point through the X server, as a mouse gives it: the
+// pointer moved there and the button pressed and released by XTest. False if xdotool failed.
+bool ClickThroughX(int x, int y);

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kForeignHotkeyId = 77;
 
-// The pointer away from the tray, in the screen's middle: the icon's tip comes when the pointer
-// moves onto the icon, and goes when it leaves.
-void PointerToTheScreensMiddle() {
-  PlaceCursor(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
-}
-
 bool GuardExists() {
   HANDLE guard = OpenFileMappingA(FILE_MAP_READ, FALSE, kGuardName);
   if (guard == nullptr) {
@@ -293,10 +287,6 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
 
 namespace {
 
-std::string XdotoolCommand(const std::string& arguments) {
-  return "/usr/bin/xdotool " + arguments;
-}
-
 using SpineX = ProgramTest;
 
 TEST_F(SpineX, ClickOnTheTrayIconOpensTheMenu) {
@@ -307,9 +297,7 @@ TEST_F(SpineX, ClickOnTheTrayIconOpensTheMenu) {
   ASSERT_GT(icon.bottom, icon.top);
   const int x = (icon.left + icon.right) / 2;
   const int y = (icon.top + icon.bottom) / 2;
-  ASSERT_EQ(RunUnix(XdotoolCommand("mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                                   " click 1")),
-            0);
+  ASSERT_TRUE(ClickThroughX(x, y)) << "xdotool could not click";
   EXPECT_NE(WaitForMenuLoop(pid()), nullptr);
   TapKey(VK_ESCAPE);
   PointerToTheScreensMiddle();
