@@ -42,32 +42,17 @@ class Browser : public ProgramTest {
     TakeBrowserEnds();
   }
 
-  // Opens the search dialog with the hotkey and waits for the focus in its field.
-  HWND OpenSearch() {
-    return PressHotkey() ? WaitForDialogFocus(pid(), kSearchClass, kSearchEditIndex) : nullptr;
-  }
-
-  // Opens the page dialog from the tray menu and waits for the focus in the combo box's field.
-  void OpenPage(HWND& dialog, HWND& field) {
-    ChooseFromMenu('O');
-    dialog = WaitForWindow(pid(), kPageClass);
-    ASSERT_NE(dialog, nullptr) << "the page dialog did not open";
-    ASSERT_TRUE(WaitUntil([&] {
-      field = ChildOf(ChildAt(dialog, kPageComboIndex), "Edit");
-      return field != nullptr && FocusIsIn(field);
-    }));
-  }
-
-  // Types the text, waits for the field to hold as many characters as it takes, and clicks
-  // the button that opens the address.
-  static void TypeAndClick(HWND dialog, HWND field, HWND button, const std::string& typed,
-                           size_t limit) {
+  // Opens the dialog the given way, types the text, waits for the field to hold as many
+  // characters as it takes, and clicks the button that opens the address.
+  void OpenTypeAndClick(const DialogKind& kind, OpenWay way, const std::string& typed) {
+    const OpenedDialog opened = OpenDialog(kind, way);
+    ASSERT_NE(opened.window, nullptr);
     TypeText(typed);
+    const size_t limit = static_cast<size_t>(kind.textLimit);
     const size_t kept = typed.size() < limit ? typed.size() : limit;
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(field).size() == kept; }))
-        << "the field holds \"" << Cp1250ToUtf8(TextOf(field)) << "\"";
-    ClickCentre(button);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field).size() == kept; }))
+        << "the field holds \"" << Cp1250ToUtf8(TextOf(opened.field)) << "\"";
+    ASSERT_TRUE(ClickAndSeeClosed(opened.window, opened.action)) << "the dialog stayed open";
   }
 
   // One browser of the engine ran to its end and read the site's page, and the site got exactly
@@ -132,13 +117,8 @@ TEST_F(Browser, SearchedExpressionsReachTheSiteAsABrowserSendsThem) {
   };
   for (const SiteRow& row : rows) {
     SCOPED_TRACE(Cp1250ToUtf8(row.typed));
-    ASSERT_NO_FATAL_FAILURE(ForEachEngine(row.requestLine, [&] {
-      HWND dialog = OpenSearch();
-      ASSERT_NE(dialog, nullptr) << "the search dialog did not open";
-      ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, ChildAt(dialog, kSearchEditIndex),
-                                           ChildAt(dialog, kSearchButtonIndex), row.typed,
-                                           kExpressionLimit));
-    }));
+    ASSERT_NO_FATAL_FAILURE(ForEachEngine(
+        row.requestLine, [&] { OpenTypeAndClick(kSearchDialog, OpenWay::kHotkey, row.typed); }));
   }
 }
 
@@ -155,13 +135,8 @@ TEST_F(Browser, PageNumbersReachTheSiteAsTyped) {
   };
   for (const SiteRow& row : rows) {
     SCOPED_TRACE(row.typed);
-    ASSERT_NO_FATAL_FAILURE(ForEachEngine(row.requestLine, [&] {
-      HWND dialog = nullptr;
-      HWND field = nullptr;
-      ASSERT_NO_FATAL_FAILURE(OpenPage(dialog, field));
-      ASSERT_NO_FATAL_FAILURE(TypeAndClick(dialog, field, ChildAt(dialog, kPageOpenIndex),
-                                           row.typed, kPageTextLimit));
-    }));
+    ASSERT_NO_FATAL_FAILURE(ForEachEngine(
+        row.requestLine, [&] { OpenTypeAndClick(kPageDialog, OpenWay::kMenu, row.typed); }));
   }
 }
 

@@ -94,20 +94,6 @@ constexpr int kDialogWidth = 350;
 constexpr int kSearchDialogHeight = 80;
 constexpr int kPageDialogHeight = 62;
 
-// A dialog as its menu command opens it, with the places of its input control and its two
-// buttons.
-struct DialogKind {
-  WORD command;
-  const char* className;
-  size_t inputIndex;
-  size_t actionIndex;
-  size_t closeIndex;
-};
-constexpr DialogKind kSearchDialog = {kCommandSearch, kSearchClass, kSearchEditIndex,
-                                      kSearchButtonIndex, kSearchCloseIndex};
-constexpr DialogKind kPageDialog = {kCommandPage, kPageClass, kPageComboIndex, kPageOpenIndex,
-                                    kPageCloseIndex};
-
 // The controls' styles as the program makes them.
 constexpr LONG kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;
 constexpr LONG kSearchEditStyle = WS_CHILD | WS_VISIBLE | ES_LOWERCASE | ES_AUTOHSCROLL;
@@ -182,3 +168,31 @@ constexpr ControlRow kPageControls[] = {
     {"Button", kOpenButtonLabel, false, 195, 9, 70, 24, kActionButtonStyle, 0},
     {"Button", kCloseButtonLabel, false, 270, 9, 70, 24, kCloseButtonStyle, 0},
 };
+
+// A dialog as the user meets it: its menu command and the entry's access key, its class, title
+// and outer height, the places of its input control and its two buttons, the most characters
+// its field takes, and its controls as created.
+struct DialogKind {
+  const char* name;
+  WORD command;
+  WORD accessKey;
+  const char* className;
+  const wchar_t* title;
+  int height;
+  size_t inputIndex;
+  size_t actionIndex;
+  size_t closeIndex;
+  int textLimit;
+  const ControlRow* controls;
+  size_t controlCount;
+};
+constexpr DialogKind kSearchDialog = {
+    "search dialog",    kCommandSearch,     'S',
+    kSearchClass,       kSearchTitle,       kSearchDialogHeight,
+    kSearchEditIndex,   kSearchButtonIndex, kSearchCloseIndex,
+    kExpressionLimit,   kSearchControls,    sizeof kSearchControls / sizeof kSearchControls[0]};
+constexpr DialogKind kPageDialog = {
+    "page dialog",   kCommandPage,   'O',
+    kPageClass,      kPageTitle,     kPageDialogHeight,
+    kPageComboIndex, kPageOpenIndex, kPageCloseIndex,
+    kPageTextLimit,  kPageControls,  sizeof kPageControls / sizeof kPageControls[0]};

@@ -86,7 +86,7 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
     // Every window the row opens ends with the process.
     std::vector<HWND> opened;
     const auto open = [&](const DialogKind& kind) {
-      const OpenedDialog dialog = OpenByCommand(kind);
+      const OpenedDialog dialog = OpenDialog(kind);
       opened.push_back(dialog.window);
       return dialog;
     };
@@ -104,8 +104,6 @@ TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
       case OpenWhenExiting::NoticeBox: {
         const OpenedDialog dialog = open(kPageDialog);
         ASSERT_NE(dialog.window, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(ChildAt(dialog.window, kPageComboIndex)); }))
-            << "the focus did not come into the page field";
         TypeText("0");
         ClickCentre(dialog.action);
         HWND ok = nullptr;
@@ -139,11 +137,10 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
-    const OpenedDialog opened = OpenByCommand(kSearchDialog);
+    const OpenedDialog opened = OpenDialog(kSearchDialog);
     HWND dialog = opened.window;
     ASSERT_NE(dialog, nullptr);
-    HWND edit = ChildOf(dialog, "Edit");
-    ASSERT_NE(edit, nullptr);
+    HWND edit = opened.field;
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
     const std::string field = TextOf(edit);
     std::string shown = byte;
@@ -163,14 +160,13 @@ TEST_F(Faults, EveryByteInTheSearchFieldIsEncodedExactly) {
 
 // Of all single bytes only the digits 1 to 9 are page numbers.
 TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
-  OpenedDialog opened = OpenByCommand(kPageDialog);
+  OpenedDialog opened = OpenDialog(kPageDialog);
   HWND dialog = opened.window;
   ASSERT_NE(dialog, nullptr);
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
-    HWND edit = ChildOf(ChildOf(dialog, "ComboBox"), "Edit");
-    ASSERT_NE(edit, nullptr);
+    HWND edit = opened.field;
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
     ASSERT_EQ(TextOf(edit), byte);
     PressButton(opened.action);
@@ -179,7 +175,7 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
       ASSERT_TRUE(WaitForCapture(address));
       EXPECT_EQ(address, kPagePrefix + byte);
       ASSERT_TRUE(WaitTightly([&] { return !IsWindow(dialog); })) << "the dialog stayed open";
-      opened = OpenByCommand(kPageDialog);
+      opened = OpenDialog(kPageDialog);
       dialog = opened.window;
       ASSERT_NE(dialog, nullptr);
       continue;

@@ -12,35 +12,13 @@
 
 namespace {
 
-// The dialog's controls in the order the program made them.
-struct PageDialogWindows {
-  HWND dialog = nullptr;
-  HWND label = nullptr;
-  HWND combo = nullptr;
-  HWND field = nullptr;  // the combo box's own edit field
-  HWND open = nullptr;
-  HWND close = nullptr;
-};
-
 class PageDialog : public ProgramTest {
  protected:
-  // Opens the dialog from the tray menu and finds its controls.
+  // Opens the dialog from the tray menu and waits for the focus in its field.
   void OpenDialog() {
-    ChooseFromMenu('O');
-    page = PageDialogWindows{};
-    page.dialog = WaitForWindow(pid(), kPageClass);
-    ASSERT_NE(page.dialog, nullptr) << "the page dialog did not open";
-    std::vector<HWND> controls;
-    ASSERT_TRUE(WaitUntil([&] {
-      controls = ChildWindows(page.dialog);
-      return controls.size() == std::size(kPageControls) && FocusIsIn(controls[kPageComboIndex]);
-    })) << "the dialog did not give the focus to its field";
-    page.label = controls[kPageLabelIndex];
-    page.combo = controls[kPageComboIndex];
-    page.open = controls[kPageOpenIndex];
-    page.close = controls[kPageCloseIndex];
-    page.field = ChildOf(page.combo, "Edit");
-    ASSERT_NE(page.field, nullptr) << "the combo box has no edit field";
+    page = ProgramTest::OpenDialog(kPageDialog, OpenWay::kMenu);
+    ASSERT_NE(page.window, nullptr) << "the page dialog did not open";
+    label = ChildAt(page.window, kPageLabelIndex);
   }
 
   void SetField(const std::string& text) {
@@ -50,21 +28,21 @@ class PageDialog : public ProgramTest {
   // Types the text into the field with the keyboard and clicks "Otwórz" with the mouse.
   void TypeAndOpen(const std::string& text) {
     TypeText(text);
-    ClickCentre(page.open);
+    ClickCentre(page.action);
   }
 
-  bool DialogClosed() { return WaitUntil([&] { return !IsWindow(page.dialog); }); }
+  bool DialogClosed() { return WaitUntil([&] { return !IsWindow(page.window); }); }
 
   // The combo box's list; the W form, since the A form comes back as UTF-16 across processes.
   std::vector<std::string> ListedTexts() {
     std::vector<std::string> texts;
-    const LRESULT count = SendMessageW(page.combo, CB_GETCOUNT, 0, 0);
+    const LRESULT count = SendMessageW(page.input, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
       // The combo box writes the text here; the address reaches it as an LPARAM, which
       // cppcheck does not follow.
       // cppcheck-suppress constVariable
       wchar_t wide[64] = {};
-      const LRESULT n = SendMessageW(page.combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+      const LRESULT n = SendMessageW(page.input, CB_GETLBTEXT, static_cast<WPARAM>(i),
                                      reinterpret_cast<LPARAM>(wide));
       char text[64] = {};
       const int m = WideCharToMultiByte(1250, 0, wide, static_cast<int>(n), text, sizeof text,
@@ -84,20 +62,21 @@ class PageDialog : public ProgramTest {
     EXPECT_TRUE(DialogClosed());
   }
 
-  PageDialogWindows page;
+  OpenedDialog page;
+  HWND label = nullptr;
 };
 
 TEST_F(PageDialog, WindowAndControlsAsCreated) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  EXPECT_EQ(ClassOf(page.dialog), kPageClass);
-  EXPECT_EQ(ShownText(page.dialog), kPageTitle);
-  EXPECT_EQ(GetParent(page.dialog), nullptr);
-  EXPECT_EQ(GetWindow(page.dialog, GW_OWNER), nullptr);
+  EXPECT_EQ(ClassOf(page.window), kPageClass);
+  EXPECT_EQ(ShownText(page.window), kPageTitle);
+  EXPECT_EQ(GetParent(page.window), nullptr);
+  EXPECT_EQ(GetWindow(page.window, GW_OWNER), nullptr);
   // A title bar with the window menu and a minimize box, but no sizing border.
-  EXPECT_EQ(StyleOf(page.dialog) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
+  EXPECT_EQ(StyleOf(page.window) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
             WS_SYSMENU | WS_MINIMIZEBOX);
-  ExpectTopLevelStyle(page.dialog, kDialogStyle);
-  const RECT outer = RectOf(page.dialog);
+  ExpectTopLevelStyle(page.window, kDialogStyle);
+  const RECT outer = RectOf(page.window);
   EXPECT_EQ(outer.right - outer.left, kDialogWidth);
   EXPECT_EQ(outer.bottom - outer.top, kPageDialogHeight);
   // The rig gives this suite a work area of odd size away from the screen's origin, so that
@@ -111,8 +90,8 @@ TEST_F(PageDialog, WindowAndControlsAsCreated) {
   EXPECT_EQ(outer.left, corner.x);
   EXPECT_EQ(outer.top, corner.y);
 
-  ExpectControls(page.dialog, kPageControls);
-  EXPECT_EQ(FocusOf(page.dialog), page.field);
+  ExpectControls(page.window, kPageControls);
+  EXPECT_EQ(FocusOf(page.window), page.field);
 }
 
 TEST_F(PageDialog, ControlsUseTheProgramFont) {
@@ -126,18 +105,18 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
   EXPECT_EQ(LOWORD(last) - LOWORD(first), ExtentInUiFont(L"12345").cx);
 
   // The captions as drawn: their ink fits the extent of the text in the program's font.
-  const ScreenShot shot = DrawnShotOf(page.dialog);
+  const ScreenShot shot = DrawnShotOf(page.window);
   ASSERT_FALSE(shot.pixels.empty()) << "the dialog was never drawn";
   const DWORD face = AsPixel(GetSysColor(COLOR_BTNFACE));
   struct Caption {
     HWND control;
     const wchar_t* text;
   };
-  for (const Caption& c : {Caption{page.label, kPageLabel}, Caption{page.open, kOpenButtonLabel},
+  for (const Caption& c : {Caption{label, kPageLabel}, Caption{page.action, kOpenButtonLabel},
                            Caption{page.close, kCloseButtonLabel}}) {
     SCOPED_TRACE(testing::Message() << c.text);
     RECT inside = RectOf(c.control);
-    if (c.control != page.label) {
+    if (c.control != label) {
       InflateRect(&inside, -4, -4);  // clear of the button's frame
     }
     const RECT ink = InkBox(shot, inside, face);
@@ -191,13 +170,13 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
       SetField(row.text);
     }
     ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == row.text; }));
-    ClickCentre(page.open);
+    ClickCentre(page.action);
     HWND box = WaitForWindow(pid(), kMessageBoxClass);
     ASSERT_NE(box, nullptr) << "no notice";
     ExpectBox(box, kProgramName, kNotPageNumber, kNoticeIcon, nullptr);
     ClickCentre(BoxButton(box));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-    EXPECT_TRUE(IsWindowVisible(page.dialog));
+    EXPECT_TRUE(IsWindowVisible(page.window));
     EXPECT_EQ(TextOf(page.field), row.text);
   }
   EXPECT_TRUE(CapturesOnceQuiet().empty());
@@ -210,17 +189,17 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
 
 TEST_F(PageDialog, EmptyFieldDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  ClickCentre(page.open);
+  ClickCentre(page.action);
   // The button takes the focus when it is pressed; a click into the field afterwards brings it
   // back only once the button's release, and the action it runs, have been handled.
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(page.dialog) == page.open; }))
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(page.window) == page.action; }))
       << "the press on the button was not handled";
   ClickCentre(page.field);
-  ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(page.combo); }))
+  ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(page.input); }))
       << "the click into the field was not handled";
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(CapturesOnceQuiet().empty());
-  EXPECT_TRUE(IsWindowVisible(page.dialog));
+  EXPECT_TRUE(IsWindowVisible(page.window));
 }
 
 TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
@@ -237,7 +216,7 @@ TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
   // The combo box was made with a vertical scroll bar: Wine gives it to the list, which shows
   // it once there are entries enough.
   static_assert(WineQuirks::kSimpleComboListScrollsFrom <= 4, "four entries must show it");
-  HWND list = ChildOf(page.combo, "ComboLBox");
+  HWND list = ChildOf(page.input, "ComboLBox");
   ASSERT_NE(list, nullptr) << "the simple combo box has no list of its own";
   EXPECT_EQ(StyleOf(list) & WS_VSCROLL, kPageComboStyle & WS_VSCROLL) << std::hex << StyleOf(list);
 
@@ -264,31 +243,31 @@ TEST_F(PageDialog, HistoryTellsPrefixesApartAndKeepsCaseBlindRepeatsOnce) {
 
 TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  ShowWindow(page.dialog, SW_MINIMIZE);
-  ASSERT_TRUE(WaitUntil([&] { return IsIconic(page.dialog) != 0; }));
+  ShowWindow(page.window, SW_MINIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(page.window) != 0; }));
   ChooseFromMenu('O');
   ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
-  EXPECT_TRUE(IsIconic(page.dialog));
-  EXPECT_EQ(ProcessWindows(pid(), kPageClass), std::vector<HWND>{page.dialog});
+  EXPECT_TRUE(IsIconic(page.window));
+  EXPECT_EQ(ProcessWindows(pid(), kPageClass), std::vector<HWND>{page.window});
 }
 
 TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {
   struct Way {
     const char* name;
-    void (*close)(const PageDialogWindows&);
+    void (*close)(const OpenedDialog&);
   };
   const Way ways[] = {
-      {"Close button", [](const PageDialogWindows& p) { ClickCentre(p.close); }},
+      {"Close button", [](const OpenedDialog& p) { ClickCentre(p.close); }},
       {"close box",
-       [](const PageDialogWindows& p) {
+       [](const OpenedDialog& p) {
          // The box sits at the right end of the title bar, which Wine draws itself.
-         const RECT r = RectOf(p.dialog);
+         const RECT r = RectOf(p.window);
          const int frame = GetSystemMetrics(SM_CXFIXEDFRAME);
          ClickAt(r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2,
                  r.top + frame + GetSystemMetrics(SM_CYSIZE) / 2);
        }},
       {"window menu's Close",
-       [](const PageDialogWindows& p) { PostMessageA(p.dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+       [](const OpenedDialog& p) { PostMessageA(p.window, WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -306,10 +285,10 @@ TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {
 
 TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  const ScreenShot shot = DrawnShotOf(page.dialog);
+  const ScreenShot shot = DrawnShotOf(page.window);
   ASSERT_FALSE(shot.pixels.empty()) << "the dialog was never drawn";
   const DWORD face = AsPixel(GetSysColor(COLOR_BTNFACE));
-  const RECT client = ClientRectOnScreen(page.dialog);
+  const RECT client = ClientRectOnScreen(page.window);
   // Points of the client area that no control covers.
   const POINT free[] = {{client.left, client.top},
                         {client.right - 1, client.bottom - 1},
@@ -321,7 +300,7 @@ TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
     EXPECT_EQ(shot.At(p.x, p.y), face) << std::hex << shot.At(p.x, p.y);
   }
   // The label: its text in the window-text colour, smoothed toward the button face.
-  const RECT label = RectOf(page.label);
+  const RECT at = RectOf(label);
   const DWORD text = AsPixel(GetSysColor(COLOR_WINDOWTEXT));
   const auto between = [&](DWORD pixel) {
     for (int shift : {0, 8, 16}) {
@@ -333,12 +312,12 @@ TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
     return true;
   };
   int inked = 0;
-  for (int y = label.top; y < label.bottom; ++y) {
-    for (int x = label.left; x < label.right; ++x) {
+  for (int y = at.top; y < at.bottom; ++y) {
+    for (int x = at.left; x < at.right; ++x) {
       const DWORD pixel = shot.At(x, y);
       inked += pixel == text ? 1 : 0;
       if (!between(pixel)) {
-        ADD_FAILURE() << "label pixel " << x - label.left << "," << y - label.top << " is "
+        ADD_FAILURE() << "label pixel " << x - at.left << "," << y - at.top << " is "
                       << std::hex << pixel << "; picture: "
                       << SaveShot("ClientAreaAndLabelInButtonFace-dialog", shot);
         return;
@@ -347,8 +326,8 @@ TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
   }
   EXPECT_GT(inked, 20);
   // The margin right of and below the text.
-  EXPECT_EQ(shot.At(label.right - 1, label.top), face);
-  EXPECT_EQ(shot.At(label.left, label.bottom - 1), face);
+  EXPECT_EQ(shot.At(at.right - 1, at.top), face);
+  EXPECT_EQ(shot.At(at.left, at.bottom - 1), face);
   if (HasFailure()) {
     ADD_FAILURE() << "picture: " << SaveShot("ClientAreaAndLabelInButtonFace-dialog", shot);
   }

@@ -120,12 +120,9 @@ void ExpectControls(HWND dialog, const ControlRow (&rows)[N]) {
   }
 }
 
-// A dialog opened by its menu command, and its two buttons.
-struct OpenedDialog {
-  HWND window;
-  HWND action;
-  HWND close;
-};
+// How a test opens a dialog: its command posted as the menu entry sends it, the menu entry
+// chosen by its access key, or the hotkey pressed through the X server (the search dialog).
+enum class OpenWay { kCommand, kMenu, kHotkey };
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -149,26 +146,37 @@ class ProgramTest : public ::testing::Test {
 
   DWORD pid() const { return program.info.dwProcessId; }
 
-  // Opens the dialog as its menu entry would and waits until its last control, the Close
-  // button, exists; all null if it did not open.
-  OpenedDialog OpenByCommand(const DialogKind& kind) {
-    PostMessageA(main, WM_COMMAND, kind.command, 0);
-    OpenedDialog opened = {nullptr, nullptr, nullptr};
-    WaitTightly([&] {
-      opened.window = VisibleWindowOf(pid(), kind.className);
-      const std::vector<HWND> controls =
-          opened.window == nullptr ? std::vector<HWND>{} : ChildWindows(opened.window);
-      if (controls.size() <= kind.closeIndex) {
-        return false;
-      }
-      opened.action = controls[kind.actionIndex];
-      opened.close = controls[kind.closeIndex];
-      return true;
-    });
-    if (opened.close == nullptr) {
-      opened = OpenedDialog{nullptr, nullptr, nullptr};
+  // Opens the dialog the given way and waits until it is complete, with the focus in its
+  // field (or as far as asked); all null, and a failure that says what was seen, if it did not
+  // come.
+  OpenedDialog OpenDialog(const DialogKind& kind, OpenWay way = OpenWay::kCommand,
+                          DialogReady ready = DialogReady::kFocusInField) {
+    switch (way) {
+      case OpenWay::kCommand:
+        PostMessageA(main, WM_COMMAND, kind.command, 0);
+        break;
+      case OpenWay::kMenu:
+        ChooseFromMenu(kind.accessKey);
+        break;
+      case OpenWay::kHotkey:
+        if (!PressHotkey()) {
+          ADD_FAILURE() << "xdotool could not press the keys";
+          return OpenedDialog{};
+        }
+        break;
+    }
+    const OpenedDialog opened = WaitForDialog(pid(), kind, ready);
+    if (!opened.complete) {
+      ADD_FAILURE() << "the " << kind.name << " did not open complete; seen: " << opened.seen;
+      return OpenedDialog{};
     }
     return opened;
+  }
+
+  // Clicks the button with the mouse and waits for the dialog to close.
+  static bool ClickAndSeeClosed(HWND dialog, HWND button) {
+    ClickCentre(button);
+    return WaitUntil([&] { return !IsWindow(dialog); });
   }
 
   // Opens the tray menu as a right press on the icon would, and waits until its loop takes

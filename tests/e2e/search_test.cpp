@@ -19,13 +19,11 @@ int EditCharX(HWND edit, int index) {
 
 class Search : public ProgramTest {
  protected:
-  // Opens the dialog the quick way, as the menu entry would, and waits for its controls.
-  HWND OpenSearch() {
-    PostMessageA(main, WM_COMMAND, kCommandSearch, 0);
-    return WaitForDialog();
+  // Opens the dialog the quick way, as the menu entry would, and waits for the focus in its
+  // field.
+  HWND OpenSearch(OpenWay way = OpenWay::kCommand) {
+    return OpenDialog(kSearchDialog, way).window;
   }
-
-  HWND WaitForDialog() { return WaitForDialogFocus(pid(), kSearchClass, kSearchEditIndex); }
 
   // Types into the open dialog's field and waits until it shows what it should.
   static bool Type(HWND dialog, const std::string& typed, const std::string& shown) {
@@ -41,16 +39,13 @@ class Search : public ProgramTest {
   }
 
   static bool ClickClose(HWND dialog, HWND closeButton) {
-    ClickCentre(closeButton);
-    return WaitUntil([&] { return !IsWindow(dialog); });
+    return ClickAndSeeClosed(dialog, closeButton);
   }
 
   // Opens the search dialog and then the page dialog from the tray menu.
   void OpenBothFromMenu(HWND& search, HWND& page) {
-    ChooseFromMenu('S');
-    search = WaitForDialog();
-    ChooseFromMenu('O');
-    page = WaitForWindow(pid(), kPageClass);
+    search = OpenSearch(OpenWay::kMenu);
+    page = OpenDialog(kPageDialog, OpenWay::kMenu).window;
     ASSERT_NE(search, nullptr);
     ASSERT_NE(page, nullptr);
   }
@@ -84,16 +79,14 @@ class Search : public ProgramTest {
 TEST_F(Search, OpensFromTheMenuAndTheHotkeyLaidOutAsDesigned) {
   // The size check tells the fonts apart only if they measure differently.
   ASSERT_NE(ExtentInUiFont(kSearchControls[1].text).cx, ExtentInSystemFont(kSearchControls[1].text).cx);
-  ChooseFromMenu('S');
-  HWND byMenu = WaitForDialog();
+  HWND byMenu = OpenSearch(OpenWay::kMenu);
   {
     SCOPED_TRACE("menu");
     ExpectFreshDialog(byMenu);
   }
   ASSERT_TRUE(ClickClose(byMenu, ChildAt(byMenu, kSearchCloseIndex)));
-  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
   SCOPED_TRACE("hotkey");
-  ExpectFreshDialog(WaitForDialog());
+  ExpectFreshDialog(OpenSearch(OpenWay::kHotkey));
 }
 
 TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
@@ -162,8 +155,7 @@ TEST_F(Search, EmptyFieldOpensNothingAndCloses) {
 }
 
 TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
-  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
-  HWND first = WaitForDialog();
+  HWND first = OpenSearch(OpenWay::kHotkey);
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(Type(first, "kot", "kot"));
   SetWindowPos(first, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -179,8 +171,7 @@ TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   EXPECT_EQ(RectOf(first).top, 20);
 
   ASSERT_TRUE(ClickClose(first, ChildAt(first, kSearchCloseIndex)));
-  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
-  HWND second = WaitForDialog();
+  HWND second = OpenSearch(OpenWay::kHotkey);
   ExpectFreshDialog(second);
   EXPECT_EQ(TextOf(ChildAt(second, kSearchEditIndex)), "");
 }
@@ -196,11 +187,10 @@ TEST_F(Search, TabEnterAndEscHaveNoDialogMeaning) {
   for (const DialogKind& kind : {kSearchDialog, kPageDialog}) {
     for (const Key& key : keys) {
       SCOPED_TRACE(testing::Message() << kind.className << ", " << key.name);
-      const OpenedDialog opened = OpenByCommand(kind);
+      const OpenedDialog opened = OpenDialog(kind);
       ASSERT_NE(opened.window, nullptr);
-      HWND control = ChildAt(opened.window, kind.inputIndex);
-      HWND field = ClassOf(control) == "Edit" ? control : ChildOf(control, "Edit");
-      ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(control); }));
+      HWND control = opened.input;
+      HWND field = opened.field;
       TypeText("12");
       TapKey(key.vk);
       TypeText("3");

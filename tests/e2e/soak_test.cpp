@@ -67,10 +67,10 @@ class Soak : public ProgramTest {
   // One opening and closing; odd cycles close by the Close button, even ones by WM_CLOSE
   // (the title bar's close box).
   bool DialogCycle(const DialogKind& kind, int cycle) {
-    const OpenedDialog opened = OpenByCommand(kind);
+    const OpenedDialog opened = OpenDialog(kind, OpenWay::kCommand, DialogReady::kControlsMade);
     HWND dialog = opened.window;
     if (dialog == nullptr) {
-      ADD_FAILURE() << kind.className << " did not open in cycle " << cycle;
+      ADD_FAILURE() << kind.name << " did not open in cycle " << cycle;
       return false;
     }
     if (cycle % 2 == 1) {
@@ -79,7 +79,7 @@ class Soak : public ProgramTest {
       PostMessageA(dialog, WM_CLOSE, 0, 0);
     }
     if (!WaitTightly([&] { return !IsWindow(dialog); })) {
-      ADD_FAILURE() << kind.className << " did not close in cycle " << cycle;
+      ADD_FAILURE() << kind.name << " did not close in cycle " << cycle;
       return false;
     }
     return true;
@@ -134,7 +134,7 @@ class Soak : public ProgramTest {
 
 TEST_F(Soak, DialogsOpenAndCloseAThousandTimesEach) {
   for (const DialogKind& kind : kDialogs) {
-    SCOPED_TRACE(kind.className);
+    SCOPED_TRACE(kind.name);
     for (int i = 0; i < kWarmUpCycles; ++i) {
       ASSERT_TRUE(DialogCycle(kind, i));
     }
@@ -143,7 +143,7 @@ TEST_F(Soak, DialogsOpenAndCloseAThousandTimesEach) {
     for (int i = 0; i < kDialogCycles; ++i) {
       ASSERT_TRUE(DialogCycle(kind, i));
     }
-    ExpectFlat(kind.className, kDialogCycles, kDialogBound, before, Figures(),
+    ExpectFlat(kind.name, kDialogCycles, kDialogBound, before, Figures(),
                GetTickCount64() - start);
   }
   EXPECT_EQ(ExitProgram(), 0u);
@@ -180,8 +180,8 @@ TEST_F(Soak, InfoBoxOpensAndClosesAHundredTimes) {
 TEST_F(Soak, RepaintsGiveBackTheirBrushes) {
   HWND dialogs[2] = {};
   for (int d = 0; d < 2; ++d) {
-    dialogs[d] = OpenByCommand(kDialogs[d]).window;
-    ASSERT_NE(dialogs[d], nullptr) << kDialogs[d].className;
+    dialogs[d] = OpenDialog(kDialogs[d], OpenWay::kCommand, DialogReady::kControlsMade).window;
+    ASSERT_NE(dialogs[d], nullptr) << kDialogs[d].name;
   }
   for (int i = 0; i < kWarmUpCycles; ++i) {
     Repaint(dialogs[0]);

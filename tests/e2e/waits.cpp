@@ -102,12 +102,34 @@ HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs) {
   return ok == nullptr ? nullptr : box;
 }
 
-HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex) {
-  HWND dialog = WaitForWindow(pid, className);
-  if (dialog != nullptr) {
-    WaitUntil([&] { return FocusIsIn(ChildAt(dialog, inputIndex)); });
-  }
-  return dialog;
+OpenedDialog WaitForDialog(DWORD pid, const DialogKind& kind, DialogReady ready, DWORD waitMs) {
+  OpenedDialog opened;
+  WaitTightly(
+      [&] {
+        opened = OpenedDialog{};
+        opened.window = VisibleWindowOf(pid, kind.className);
+        if (opened.window == nullptr) {
+          opened.seen = std::string("no visible window of class ") + kind.className;
+          return false;
+        }
+        const std::vector<HWND> controls = ChildWindows(opened.window);
+        if (controls.size() <= kind.closeIndex) {
+          opened.seen = "the window with " + std::to_string(controls.size()) + " controls";
+          return false;
+        }
+        opened.input = controls[kind.inputIndex];
+        opened.field = FieldOf(opened.input);
+        opened.action = controls[kind.actionIndex];
+        opened.close = controls[kind.closeIndex];
+        HWND focus = FocusOf(opened.window);
+        opened.seen = "all its controls, the focus on " +
+                      (focus == nullptr ? std::string("no window") : "a " + ClassOf(focus));
+        opened.complete = opened.field != nullptr &&
+                          (ready == DialogReady::kControlsMade || FocusIsIn(opened.input));
+        return opened.complete;
+      },
+      waitMs);
+  return opened;
 }
 
 bool WaitForCapture(std::string& address, DWORD waitMs) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct DialogKind;
 struct RunningProgram;
 struct ScreenShot;
 
@@ -53,10 +54,28 @@ HWND WaitForTrayIconWindow(DWORD waitMs = Limits::kAction);
 HWND WaitForMenuLoop(DWORD pid, DWORD waitMs = Limits::kAction);
 // A visible message box of the process, with its button.
 HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = Limits::kAction);
-// The process's dialog of that class, and then the focus in its child at that place: the
-// dialog gives the focus last of all, so it is complete by then. A dialog whose focus never
-// gets there is still returned, for the checks to say what is wrong.
-HWND WaitForDialogFocus(DWORD pid, const std::string& className, size_t inputIndex);
+
+// A dialog of the program's, once complete: the program shows the window before it makes its
+// controls and gives the focus to the field last of all, so a dialog is complete once the
+// focus is in its input control.
+struct OpenedDialog {
+  HWND window = nullptr;
+  HWND input = nullptr;  // the input control: the search dialog's edit, the page's combo box
+  HWND field = nullptr;  // the edit field that takes the keys (the combo box's own)
+  HWND action = nullptr;
+  HWND close = nullptr;
+  bool complete = false;  // it came as far as the wait asked
+  std::string seen;       // what was seen last, when it did not come
+};
+// How far a dialog is waited for: until the focus is in its field, as a user meets it; or until
+// its controls are made, for thousands of openings each right after another's close. Opened
+// that fast, one dialog in about two thousand was seen left with no focus at all in its thread
+// (Wine 8, a busy machine), which a user would meet as a dialog to click into.
+enum class DialogReady { kFocusInField, kControlsMade };
+// The process's dialog of that kind, as far as it came.
+OpenedDialog WaitForDialog(DWORD pid, const DialogKind& kind,
+                           DialogReady ready = DialogReady::kFocusInField,
+                           DWORD waitMs = Limits::kAction);
 
 // The next address the shell handed to the browser's stand-in; false if none came, if more
 // than one came at once, or if it was a bad one (address is then the first).

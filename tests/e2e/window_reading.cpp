@@ -86,6 +86,13 @@ HWND ChildWithText(HWND parent, const std::wstring& text) {
   return nullptr;
 }
 
+HWND FieldOf(HWND inputControl) {
+  if (inputControl == nullptr) {
+    return nullptr;
+  }
+  return ClassOf(inputControl) == "Edit" ? inputControl : ChildOf(inputControl, "Edit");
+}
+
 bool FocusIsIn(HWND control) {
   if (control == nullptr) {
     return false;

@@ -24,6 +24,9 @@ HWND ChildAt(HWND parent, size_t index);
 HWND ChildOf(HWND parent, const std::string& className, const std::wstring& text = L"");
 // A direct child of any class that shows the text.
 HWND ChildWithText(HWND parent, const std::wstring& text);
+// The field of a dialog's input control that takes the keys: the control itself when it is an
+// edit field, else its own edit field (a combo box's); null if it has none.
+HWND FieldOf(HWND inputControl);
 
 // True when the keyboard focus of the control's thread is on the control or on a part of it
 // (a combo box's own edit field).
