@@ -86,8 +86,7 @@ class Soak : public ProgramTest {
   }
 
   bool MenuCycle(int cycle) {
-    PostTrayMouse(main, WM_RBUTTONDOWN);
-    if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr && InMenuLoop(main); })) {
+    if (OpenMenu() == nullptr) {
       ADD_FAILURE() << "the menu did not open in cycle " << cycle;
       return false;
     }
@@ -102,8 +101,7 @@ class Soak : public ProgramTest {
   // Even cycles choose "Info.." from the menu, odd ones send its command directly.
   bool InfoCycle(int cycle) {
     if (cycle % 2 == 0) {
-      PostTrayMouse(main, WM_RBUTTONDOWN);
-      if (!WaitTightly([&] { return FindPopupMenu(pid()) != nullptr && InMenuLoop(main); })) {
+      if (OpenMenu() == nullptr) {
         ADD_FAILURE() << "the menu did not open in cycle " << cycle;
         return false;
       }

@@ -83,8 +83,8 @@ HWND WaitForTrayIconWindow(DWORD waitMs) {
 
 HWND WaitForMenuLoop(DWORD pid, DWORD waitMs) {
   HWND menu = nullptr;
-  return WaitUntil([&] { return (menu = FindPopupMenu(pid)) != nullptr && InMenuLoop(menu); },
-                   waitMs)
+  return WaitTightly([&] { return (menu = FindPopupMenu(pid)) != nullptr && InMenuLoop(menu); },
+                     waitMs)
              ? menu
              : nullptr;
 }
