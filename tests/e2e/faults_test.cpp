@@ -204,11 +204,7 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
 TEST_F(Faults, IconThatCannotBeRemovedAtExitIsFatal) {
   ASSERT_TRUE(RemoveIcon(main));
   ChooseFromMenu('Z');
-  HWND ok = nullptr;
-  HWND box = WaitForBox(pid(), ok);
-  ExpectBox(box, kErrorCaption, kRemoveFailed, kErrorIcon, nullptr);
-  PressButton(ok);
-  EXPECT_EQ(WaitForExit(program), 1u);
+  ExpectFatalBox(program, kRemoveFailed);
 }
 
 }  // namespace

@@ -22,8 +22,24 @@ inline void ExpectSameShot(const std::string& what, const ScreenShot& shown,
                 << SaveShot(name + "-" + what + "-expected", expected);
 }
 
+// The three reference icons the driver took from boxes of its own: each drawn, and each told
+// apart from the others on the screen, so that a box's icon compared with them says which it
+// is. About the rig, not the program.
+inline void ExpectReferenceIconsApart() {
+  const UINT types[] = {MB_ICONWARNING, MB_ICONINFORMATION, MB_ICONERROR};
+  for (UINT type : types) {
+    ASSERT_FALSE(ReferenceIcon(type).pixels.empty())
+        << "the rig: the driver's own box of icon type " << type << " showed no icon";
+    for (UINT other : types) {
+      ASSERT_TRUE(other == type || ReferenceIcon(other).pixels != ReferenceIcon(type).pixels)
+          << "the rig: the icons of types " << type << " and " << other
+          << " cannot be told apart from the screen";
+    }
+  }
+}
+
 // A box as the user sees it: its caption and text in Unicode, its one button (OK), its icon
-// compared with that of a box of the type the driver showed itself before the test, and its
+// compared with those of boxes of each type the driver showed itself before the test, and its
 // owner.
 inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UINT iconType,
                       const void* owner) {
@@ -48,24 +64,30 @@ inline void ExpectBox(HWND box, const wchar_t* caption, const wchar_t* text, UIN
   const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const ScreenShot icon = BoxIconShot(box);
   ASSERT_FALSE(icon.pixels.empty()) << "the box shows no icon";
-  const ScreenShot& expected = ReferenceIcon(iconType);
-  ASSERT_FALSE(expected.pixels.empty())
-      << "the driver's own box showed no icon (the references are taken before a test starts "
-         "its program)";
   for (const IconType& other : types) {
-    if (other.type == iconType) {
-      continue;
-    }
     const ScreenShot& reference = ReferenceIcon(other.type);
-    EXPECT_FALSE(reference.pixels == expected.pixels)
-        << "the icons cannot be told apart from the screen";
-    if (icon.pixels == reference.pixels) {
+    if (other.type != iconType && icon.pixels == reference.pixels) {
       ADD_FAILURE() << "the box shows the " << other.name << " icon; pictures: shown "
                     << SaveShot(test + "-box-icon-shown", icon) << ", that icon "
                     << SaveShot(test + "-box-icon-" + other.name, reference);
     }
   }
-  ExpectSameShot("box icon", icon, expected);
+  ExpectSameShot("box icon", icon, ReferenceIcon(iconType));
+}
+
+// A fatal error as the user meets it: the error box with the text, and after OK, two pauses
+// of half a second, the end with code 1.
+inline void ExpectFatalBox(const RunningProgram& program, const wchar_t* text) {
+  HWND ok = nullptr;
+  HWND box = WaitForBox(program.info.dwProcessId, ok);
+  ASSERT_NE(box, nullptr) << "no box";
+  ExpectBox(box, kErrorCaption, text, kErrorIcon, nullptr);
+  // Reading the box waited for its icon to be drawn and still: the program waits for OK.
+  EXPECT_TRUE(StillRunning(program)) << "the program ended while its box was up, before OK";
+  const ULONGLONG pressed = GetTickCount64();
+  PressButton(ok);
+  EXPECT_EQ(WaitForExit(program, Limits::kActionMax), 1u);
+  EXPECT_GE(GetTickCount64() - pressed, 900u) << "the pauses between OK and the end";
 }
 
 // A top-level window of the program's: its class style, and its styles as the platform reports
@@ -128,13 +150,19 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TakeReferenceIcons();
+    ASSERT_NO_FATAL_FAILURE(ExpectReferenceIconsApart());
     ASSERT_NO_FATAL_FAILURE(TakeReferences());
     TakeCaptures();
-    ASSERT_NO_FATAL_FAILURE(Start());
+    if (StartsAtSetUp()) {
+      ASSERT_NO_FATAL_FAILURE(Start());
+    }
   }
 
   // What a test compares with that the driver shows itself, taken before the program starts.
   virtual void TakeReferences() {}
+  // False for a suite whose tests start the program themselves, after setting up what it
+  // meets at its start.
+  virtual bool StartsAtSetUp() const { return true; }
 
   // Starts the program and waits for its main window and its icon.
   void Start() {

@@ -266,21 +266,16 @@ struct HeldHotkey {
 
 TEST(SpineFailure, TakenHotkeyIsFatal) {
   TakeReferenceIcons();
+  ASSERT_NO_FATAL_FAILURE(ExpectReferenceIconsApart());
   const HeldHotkey hotkey;
   ASSERT_TRUE(hotkey.held);
   RunningProgram program;
   ASSERT_TRUE(StartProgram(program));
-  HWND box = WaitForWindow(program.info.dwProcessId, kMessageBoxClass);
-  ASSERT_NE(box, nullptr);
-  ExpectBox(box, kErrorCaption, kHotkeyFailed, kErrorIcon, nullptr);
-  EXPECT_TRUE(StillRunning(program));
+  HWND ok = nullptr;
+  ASSERT_NE(WaitForBox(program.info.dwProcessId, ok), nullptr) << "no box";
   // The icon added just before stays while the box is up.
   EXPECT_TRUE(IconPresent(FirstWindowOf(program.info.dwProcessId, kMainClass)));
-  const ULONGLONG pressed = GetTickCount64();
-  ClickCentre(BoxButton(box));
-  EXPECT_EQ(WaitForExit(program, Limits::kActionMax), 1u);
-  // Two pauses of half a second come between the box and the end.
-  EXPECT_GE(GetTickCount64() - pressed, 900u);
+  ExpectFatalBox(program, kHotkeyFailed);
 }
 
 }  // namespace

@@ -27,38 +27,32 @@ void EndTaskbar() {
   Pause(WineQuirks::kSettleAfterTaskbarEndsMs);
 }
 
-// The fatal box as the user sees it; after OK the program ends with code 1.
-void ExpectFatalBox(const RunningProgram& program, const wchar_t* text) {
-  HWND ok = nullptr;
-  HWND box = WaitForBox(program.info.dwProcessId, ok);
-  ASSERT_NE(box, nullptr) << "no box";
-  ExpectBox(box, kErrorCaption, text, kErrorIcon, nullptr);
-  EXPECT_TRUE(StillRunning(program));
-  PressButton(ok);
-  EXPECT_EQ(WaitForExit(program), 1u);
-}
-
 using Taskbar = ProgramTest;
 
 TEST_F(Taskbar, IconThatCannotBeAddedAgainOnTaskbarCreatedIsFatal) {
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
-  EXPECT_FALSE(IconPresent(main));
-  EXPECT_TRUE(StillRunning(program));
+  ASSERT_FALSE(IconPresent(main)) << "the rig: an icon is still found with the taskbar ended, "
+                                     "so adding it again need not fail";
+  EXPECT_TRUE(StillRunning(program)) << "the program ended with the taskbar";
   PostMessageA(main, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   ExpectFatalBox(program, kAddFailed);
 }
 
 TEST_F(Taskbar, IconThatCannotBeRemovedAtExitIsFatal) {
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
-  EXPECT_TRUE(StillRunning(program));
+  EXPECT_TRUE(StillRunning(program)) << "the program ended with the taskbar";
   ChooseFromMenu('Z');
   ExpectFatalBox(program, kRemoveFailed);
 }
 
-TEST(TaskbarGone, IconThatCannotBeAddedAtStartIsFatal) {
-  TakeReferenceIcons();
+// The program is started only once the taskbar has ended.
+class TaskbarGone : public ProgramTest {
+ protected:
+  bool StartsAtSetUp() const override { return false; }
+};
+
+TEST_F(TaskbarGone, IconThatCannotBeAddedAtStartIsFatal) {
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
-  RunningProgram program;
   ASSERT_TRUE(StartProgram(program));
   ExpectFatalBox(program, kAddFailed);
 }
