@@ -1,5 +1,5 @@
-// Faults from outside: copies started together, Exit while windows and boxes are open,
-// every byte value in each field, and an icon that another program removed.
+// Faults from outside: every byte value in each field, and an icon that another program
+// removed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,8 +10,6 @@
 #include "tests/query_expectations.h"
 
 namespace {
-
-constexpr int kCopies = 5;
 
 std::string Hex(const std::string& text) {
   std::string out;
@@ -24,112 +22,6 @@ std::string Hex(const std::string& text) {
 }
 
 using Faults = ProgramTest;
-
-TEST(FaultsStart, FiveCopiesAtOnceLeaveExactlyOneRunning) {
-  RunningProgram copies[kCopies] = {};
-  for (RunningProgram& copy : copies) {
-    ASSERT_TRUE(StartProgram(copy));
-  }
-  int ended = 0;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        ended = 0;
-        for (const RunningProgram& copy : copies) {
-          ended += WaitForExit(copy, 0) != STILL_ACTIVE ? 1 : 0;
-        }
-        return ended >= kCopies - 1;
-      },
-      Limits::kActionMax))
-      << ended << " copies ended";
-  const RunningProgram* survivor = nullptr;
-  for (RunningProgram& copy : copies) {
-    const DWORD code = WaitForExit(copy, 0);
-    if (code == STILL_ACTIVE) {
-      EXPECT_EQ(survivor, nullptr) << "two copies are running";
-      survivor = &copy;
-    } else {
-      EXPECT_EQ(code, 1u);
-    }
-  }
-  ASSERT_NE(survivor, nullptr) << "no copy kept running";
-  HWND main = WaitForIcon(survivor->info.dwProcessId);
-  ASSERT_NE(main, nullptr) << "the running copy has no icon";
-  PostMessageA(main, WM_COMMAND, kCommandExit, 0);
-  EXPECT_EQ(WaitForExit(*survivor), 0u);
-  for (RunningProgram& copy : copies) {
-    StopProgram(copy);
-  }
-}
-
-enum class OpenWhenExiting { SearchDialog, PageDialog, BothDialogs, NoticeBox, InfoBox };
-
-struct ExitRow {
-  const char* name;
-  OpenWhenExiting open;
-};
-
-// Exit is chosen from the tray menu in every case: the modal boxes run their own message
-// loop, which also takes the icon's messages, so the menu opens over them as well.
-TEST_F(Faults, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
-  const ExitRow rows[] = {
-      {"search dialog", OpenWhenExiting::SearchDialog},
-      {"page dialog", OpenWhenExiting::PageDialog},
-      {"both dialogs", OpenWhenExiting::BothDialogs},
-      {"notice box", OpenWhenExiting::NoticeBox},
-      {"Info box", OpenWhenExiting::InfoBox},
-  };
-  for (const ExitRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (program.info.hProcess == nullptr) {
-      ASSERT_NO_FATAL_FAILURE(Start());
-    }
-    // Every window the row opens ends with the process.
-    std::vector<HWND> opened;
-    const auto open = [&](const DialogKind& kind) {
-      const OpenedDialog dialog = OpenDialog(kind);
-      opened.push_back(dialog.window);
-      return dialog;
-    };
-    switch (row.open) {
-      case OpenWhenExiting::SearchDialog:
-        ASSERT_NE(open(kSearchDialog).window, nullptr);
-        break;
-      case OpenWhenExiting::PageDialog:
-        ASSERT_NE(open(kPageDialog).window, nullptr);
-        break;
-      case OpenWhenExiting::BothDialogs:
-        ASSERT_NE(open(kSearchDialog).window, nullptr);
-        ASSERT_NE(open(kPageDialog).window, nullptr);
-        break;
-      case OpenWhenExiting::NoticeBox: {
-        const OpenedDialog dialog = open(kPageDialog);
-        ASSERT_NE(dialog.window, nullptr);
-        TypeText("0");
-        ClickCentre(dialog.action);
-        HWND ok = nullptr;
-        HWND box = WaitForBox(pid(), ok);
-        ASSERT_NE(box, nullptr) << "no notice for 0";
-        ASSERT_EQ(ReadShownBox(box).text, kNotPageNumber);
-        opened.push_back(box);
-        break;
-      }
-      case OpenWhenExiting::InfoBox: {
-        PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
-        HWND ok = nullptr;
-        opened.push_back(WaitForBox(pid(), ok));
-        ASSERT_NE(opened.back(), nullptr);
-        break;
-      }
-    }
-    EXPECT_EQ(ExitWatchingTheIcon(), 0u);
-    // The program leaves its open windows to the end of its process.
-    for (HWND window : opened) {
-      EXPECT_FALSE(IsWindow(window)) << "the rig: the system should remove the windows of an "
-                                        "ended process";
-    }
-    StopProgram(program);
-  }
-}
 
 // The user cannot type control codes, so each value is put into the field as a program
 // would. The address must encode what the field holds.

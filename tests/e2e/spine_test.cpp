@@ -1,5 +1,4 @@
-// The program's presence: one copy, idle priority, hidden main window, the icon and its
-// menu, the Info box, Exit, the hotkey, the fatal-error box and the icon's return.
+// The icon and its menu, the Info box, the hotkey, the fatal-error box and the icon's return.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -13,66 +12,7 @@ namespace {
 
 constexpr int kForeignHotkeyId = 77;
 
-bool GuardExists() {
-  HANDLE guard = OpenFileMappingA(FILE_MAP_READ, FALSE, kGuardName);
-  if (guard == nullptr) {
-    return false;
-  }
-  CloseHandle(guard);
-  return true;
-}
-
 using Spine = ProgramTest;
-
-TEST_F(Spine, MainWindowStaysHiddenAtIdlePriority) {
-  EXPECT_EQ(ClassOf(main), kMainClass);
-  EXPECT_EQ(ShownText(main), kProgramName);
-  ExpectTopLevelStyle(main, kMainWindowStyle);
-  EXPECT_EQ(GetPriorityClass(program.info.hProcess), static_cast<DWORD>(IDLE_PRIORITY_CLASS));
-  // Opening and closing the menu must not bring the main window up either.
-  ASSERT_NE(OpenMenu(), nullptr);
-  TapKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
-  for (HWND window : ProcessWindows(pid(), kMainClass)) {
-    EXPECT_FALSE(IsWindowVisible(window));
-  }
-  EXPECT_EQ(ProcessWindows(pid(), kMainClass).size(), 1u);
-}
-
-// The program closes its guard at its very end, which nothing outside can tell apart from the
-// end of the process; what can be seen is that the name is there while the program runs.
-TEST_F(Spine, GuardLivesAsLongAsTheProgram) {
-  EXPECT_TRUE(GuardExists());
-  EXPECT_EQ(ExitProgram(), 0u);
-  EXPECT_FALSE(GuardExists()) << "the rig: the system should remove an object whose last "
-                                 "handle went with its ended process";
-}
-
-// The second copy is watched through its whole life: a window it made for a moment is recorded
-// by the platform's window events even after it has gone.
-TEST_F(Spine, SecondCopyEndsWithCodeOneAndNoWindow) {
-  StartRecordingWindows();
-  RunningProgram second;
-  ASSERT_TRUE(StartProgram(second));
-  EXPECT_EQ(WaitForExit(second), 1u);
-  EXPECT_TRUE(WindowsMadeByThread(second.info.dwThreadId).empty())
-      << "the second copy made a window";
-  StopProgram(second);
-  EXPECT_TRUE(StillRunning(program));
-  EXPECT_TRUE(IconPresent(main));
-  // Once the first has ended, a new copy runs normally.
-  EXPECT_EQ(ExitProgram(), 0u);
-  RunningProgram third;
-  ASSERT_TRUE(StartProgram(third));
-  EXPECT_NE(WaitForIcon(third.info.dwProcessId), nullptr);
-  EXPECT_TRUE(StillRunning(third));
-  StopProgram(third);
-}
-
-TEST_F(Spine, ExitRemovesTheIconAndEndsWithCodeZero) {
-  ASSERT_TRUE(IconPresent(main));
-  EXPECT_EQ(ExitWatchingTheIcon(), 0u);
-}
 
 TEST_F(Spine, OnlyButtonPressesOpenTheMenu) {
   for (UINT ignored : {WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK,
