@@ -1,0 +1,175 @@
+// The icon and its menu: a real click on the icon, its tip under the pointer, which of the
+// icon's mouse messages open the menu, where the menu opens and what it shows, and its access
+// keys.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/expected.h"
+#include "tests/e2e/program_fixture.h"
+
+namespace {
+
+using Icon = ProgramTest;
+
+// A click on the icon as the system's input queue takes it (SendInput) and as a mouse gives it
+// through the X server; either must reach the program and open the menu. The rows click points
+// of the icon a double-click rectangle apart, so that the second row's click is a click of its
+// own and not the second half of a double-click, which opens no menu.
+TEST_F(Icon, RealClickOnTheIconOpensTheMenu) {
+  struct Way {
+    const char* name;
+    bool (*click)(int x, int y);
+    int side;  // left or right of the icon's centre
+  };
+  const Way ways[] = {
+      {"SendInput",
+       [](int x, int y) {
+         ClickAt(x, y);
+         return true;
+       },
+       -1},
+      {"xdotool through X", ClickThroughX, 1},
+  };
+  const int apart = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    HWND iconWindow = WaitForTrayIconWindow();
+    ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
+    const RECT icon = RectOf(iconWindow);
+    ASSERT_GT(icon.right - icon.left, 2 * apart + 2) << "the icon is too narrow for the rows";
+    ASSERT_GT(icon.bottom, icon.top);
+    const int x = (icon.left + icon.right) / 2 + way.side * apart;
+    ASSERT_TRUE(way.click(x, (icon.top + icon.bottom) / 2)) << "the click could not be given";
+    EXPECT_NE(WaitForMenuLoop(pid()), nullptr) << "a click on the icon opened no menu";
+    TapKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+    // Away from the tray, so that no tip of the icon comes up over the next click.
+    PointerToTheScreensMiddle();
+  }
+}
+
+// The pointer rests on the icon, and the taskbar shows the icon's tip.
+TEST_F(Icon, IconShowsItsTipUnderThePointer) {
+  HWND iconWindow = WaitForTrayIconWindow();
+  ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
+  const RECT icon = RectOf(iconWindow);
+  // The tip comes when the pointer moves onto the icon, so it starts away from it.
+  PointerToTheScreensMiddle();
+  PlaceCursor((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+  HWND tip = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (tip = VisibleTaskbarTooltip()) != nullptr; }))
+      << "no tip showed for the icon";
+  if (tip != nullptr) {
+    EXPECT_EQ(ShownText(tip), kProgramName);
+  }
+  // Away from the tray, so that the tip goes.
+  PointerToTheScreensMiddle();
+}
+
+TEST_F(Icon, OnlyButtonPressesOpenTheMenu) {
+  for (UINT ignored : {WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK,
+                       WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEMOVE}) {
+    SCOPED_TRACE(ignored);
+    PostTrayMouse(main, ignored);
+    ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+    EXPECT_EQ(FindPopupMenu(pid()), nullptr);
+  }
+  for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    SCOPED_TRACE(press);
+    PostTrayMouse(main, press);
+    ASSERT_NE(WaitForMenuLoop(pid()), nullptr);
+    TapKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+  }
+}
+
+TEST_F(Icon, AccessKeysReachTheDialogs) {
+  ChooseFromMenu('S');
+  HWND search = WaitForWindow(pid(), kSearchClass);
+  EXPECT_NE(search, nullptr);
+  ChooseFromMenu('O');
+  HWND page = WaitForWindow(pid(), kPageClass);
+  EXPECT_NE(page, nullptr);
+  EXPECT_EQ(ExitProgram(), 0u);
+}
+
+struct MenuRow {
+  POINT pointer;
+  POINT anchor;
+  bool fits;  // the menu fits the screen below and left of the anchor
+};
+// The menu's top right corner at the pointer, moved back by 10 and 15 pixels beyond the
+// screen's halves.
+constexpr MenuRow kMenuRows[] = {
+    {{200, 150}, {200, 150}, true},
+    {{512, 384}, {512, 384}, true},
+    {{513, 385}, {503, 370}, true},
+    {{1000, 760}, {990, 745}, false},
+    {{1023, 767}, {1013, 752}, false},
+};
+constexpr size_t kMenuRowCount = sizeof kMenuRows / sizeof kMenuRows[0];
+
+// A menu of the same entries that the driver opens itself at each row's anchor, before the
+// program starts.
+class IconMenuPlacement : public ProgramTest {
+ protected:
+  void TakeReferences() override {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
+    for (size_t i = 0; i < kMenuRowCount; ++i) {
+      own[i] = TrackOwnMenu(entries, kMenuRows[i].anchor, TPM_RIGHTALIGN | TPM_TOPALIGN);
+    }
+  }
+  TrackedMenu own[kMenuRowCount] = {};
+};
+
+// The menu's entries as the platform draws them: like those of a menu with the same texts that
+// the driver opened itself at the same place.
+void ExpectMenuLikeTheDriversOwn(HWND menu, const TrackedMenu& own) {
+  const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
+  const RECT shown = RectOf(menu);
+  const ScreenShot drawn = DrawnShotOf(shown);
+  if (WineQuirks::kMenusReadableFromAnotherProcess) {
+    const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+    ASSERT_EQ(GetMenuItemCount(handle), static_cast<int>(entries.size()));
+    for (UINT i = 0; i < entries.size(); ++i) {
+      wchar_t text[64] = {};
+      GetMenuStringW(handle, i, text, 64, MF_BYPOSITION);
+      EXPECT_EQ(std::wstring(text), entries[i]);
+    }
+  }
+  TapKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }));
+  EXPECT_EQ(shown.left, own.rect.left);
+  EXPECT_EQ(shown.top, own.rect.top);
+  EXPECT_EQ(shown.right, own.rect.right);
+  EXPECT_EQ(shown.bottom, own.rect.bottom);
+  ExpectSameShot("menu-at-" + std::to_string(own.rect.right) + "-" + std::to_string(own.rect.top),
+                 drawn, own.shot);
+}
+
+// The menu's top right corner at the anchor; near the screen's corner the platform then moves
+// it onto the screen, as it does a menu of the same size that the driver opens at that point.
+TEST_F(IconMenuPlacement, MenuOpensWithItsTopRightCornerAtTheAnchor) {
+  for (size_t i = 0; i < kMenuRowCount; ++i) {
+    const MenuRow& row = kMenuRows[i];
+    SCOPED_TRACE(testing::Message() << row.pointer.x << "," << row.pointer.y);
+    PlaceCursor(row.pointer.x, row.pointer.y);
+    HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr) << "the tray menu did not open";
+    const RECT shown = RectOf(menu);
+    EXPECT_EQ(shown.right, row.anchor.x);
+    if (row.fits) {
+      EXPECT_EQ(shown.top, row.anchor.y);
+    } else {
+      EXPECT_LT(shown.top, row.anchor.y) << "the platform did not move the menu up";
+    }
+    ExpectMenuLikeTheDriversOwn(menu, own[i]);
+  }
+}
+
+}  // namespace
