@@ -66,44 +66,8 @@ class PageDialog : public ProgramTest {
   HWND label = nullptr;
 };
 
-TEST_F(PageDialog, WindowAndControlsAsCreated) {
+TEST_F(PageDialog, CaptionsUseTheProgramFont) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  EXPECT_EQ(ClassOf(page.window), kPageClass);
-  EXPECT_EQ(ShownText(page.window), kPageTitle);
-  EXPECT_EQ(GetParent(page.window), nullptr);
-  EXPECT_EQ(GetWindow(page.window, GW_OWNER), nullptr);
-  // A title bar with the window menu and a minimize box, but no sizing border.
-  EXPECT_EQ(StyleOf(page.window) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
-            WS_SYSMENU | WS_MINIMIZEBOX);
-  ExpectTopLevelStyle(page.window, kDialogStyle);
-  const RECT outer = RectOf(page.window);
-  EXPECT_EQ(outer.right - outer.left, kDialogWidth);
-  EXPECT_EQ(outer.bottom - outer.top, kPageDialogHeight);
-  // The rig gives this suite a work area of odd size away from the screen's origin, so that
-  // centring in it and centring on the screen come out apart.
-  const RECT area = WorkArea();
-  ASSERT_TRUE(area.left > 0 && area.top > 0 && (area.right - area.left) % 2 != 0 &&
-              (area.bottom - area.top) % 2 != 0)
-      << "the work area is " << area.left << "," << area.top << " to " << area.right << ","
-      << area.bottom;
-  const POINT corner = CentredCorner(kDialogWidth, kPageDialogHeight);
-  EXPECT_EQ(outer.left, corner.x);
-  EXPECT_EQ(outer.top, corner.y);
-
-  ExpectControls(page.window, kPageControls);
-  EXPECT_EQ(FocusOf(page.window), page.field);
-}
-
-TEST_F(PageDialog, ControlsUseTheProgramFont) {
-  ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  // The field places its characters by the widths of its font.
-  const std::string digits = "123456";
-  TypeText(digits);
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == digits; }));
-  const LRESULT first = SendMessageA(page.field, EM_POSFROMCHAR, 0, 0);
-  const LRESULT last = SendMessageA(page.field, EM_POSFROMCHAR, 5, 0);
-  EXPECT_EQ(LOWORD(last) - LOWORD(first), ExtentInUiFont(L"12345").cx);
-
   // The captions as drawn: their ink fits the extent of the text in the program's font.
   const ScreenShot shot = DrawnShotOf(page.window);
   ASSERT_FALSE(shot.pixels.empty()) << "the dialog was never drawn";
@@ -126,7 +90,7 @@ TEST_F(PageDialog, ControlsUseTheProgramFont) {
     EXPECT_LE(ink.bottom - ink.top, extent.cy);
   }
   if (HasFailure()) {
-    ADD_FAILURE() << "picture: " << SaveShot("ControlsUseTheProgramFont-dialog", shot);
+    ADD_FAILURE() << "picture: " << SaveShot("CaptionsUseTheProgramFont-dialog", shot);
   }
 }
 

@@ -1,4 +1,5 @@
-// A fresh marrowquill.exe for each test, ended on every path.
+// The suites' fixture, a fresh marrowquill.exe for each test ended on every path, with the
+// actions and checks that several suites share: opening a dialog, the menu, Exit, the boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -113,13 +114,12 @@ inline void ExpectTopLevelStyle(HWND window, DWORD style) {
 }
 
 // The dialog's controls as the rows give them, in order, each with identifier 0.
-template <size_t N>
-void ExpectControls(HWND dialog, const ControlRow (&rows)[N]) {
+inline void ExpectControls(HWND dialog, const ControlRow* rows, size_t count) {
   const std::vector<HWND> controls = ChildWindows(dialog);
-  ASSERT_EQ(controls.size(), N);
-  for (size_t i = 0; i < N; ++i) {
+  ASSERT_EQ(controls.size(), count);
+  for (size_t i = 0; i < count; ++i) {
     const ControlRow& row = rows[i];
-    SCOPED_TRACE(testing::Message() << row.className << " \"" << row.text << "\"");
+    SCOPED_TRACE(testing::Message() << row.className << " \"" << Utf8Of(row.text) << "\"");
     HWND control = controls[i];
     EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), row.className), 0) << ClassOf(control);
     EXPECT_EQ(ShownText(control), row.text);
@@ -140,6 +140,48 @@ void ExpectControls(HWND dialog, const ControlRow (&rows)[N]) {
     EXPECT_EQ(GetWindowLongA(control, GWL_ID), 0);
     EXPECT_EQ(GetDlgCtrlID(control), 0);
   }
+}
+
+// A dialog just opened, as created: its window, its place centred in the work area, its
+// controls in order, its field's limit and the focus in the field. The suite's rig gives it a
+// work area of odd size away from the screen's origin, so that centring in it and centring on
+// the screen come out apart; and the label sizes tell the program's font from the screen's.
+inline void ExpectDialogAsCreated(const OpenedDialog& opened, const DialogKind& kind) {
+  HWND dialog = opened.window;
+  ASSERT_NE(dialog, nullptr) << "the " << kind.name << " did not open";
+  const RECT area = WorkArea();
+  ASSERT_TRUE(area.left > 0 && area.top > 0 && (area.right - area.left) % 2 != 0 &&
+              (area.bottom - area.top) % 2 != 0)
+      << "the rig: the work area is " << area.left << "," << area.top << " to " << area.right
+      << "," << area.bottom;
+  bool fontsApart = false;
+  for (size_t i = 0; i < kind.controlCount; ++i) {
+    const std::wstring text = kind.controls[i].text;
+    fontsApart = fontsApart || (kind.controls[i].label &&
+                                ExtentInUiFont(text).cx != ExtentInSystemFont(text).cx);
+  }
+  ASSERT_TRUE(fontsApart) << "the rig: no label of the " << kind.name
+                          << " measures otherwise in the screen's font";
+
+  EXPECT_EQ(ClassOf(dialog), kind.className);
+  EXPECT_EQ(ShownText(dialog), kind.title);
+  EXPECT_EQ(GetParent(dialog), nullptr);
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+  // A title bar with the window menu and a minimize box, but no sizing border.
+  EXPECT_EQ(StyleOf(dialog) & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
+            WS_SYSMENU | WS_MINIMIZEBOX);
+  ExpectTopLevelStyle(dialog, kDialogStyle);
+  const RECT outer = RectOf(dialog);
+  EXPECT_EQ(outer.right - outer.left, kDialogWidth);
+  EXPECT_EQ(outer.bottom - outer.top, kind.height);
+  const POINT corner = CentredCorner(kDialogWidth, kind.height);
+  EXPECT_EQ(outer.left, corner.x);
+  EXPECT_EQ(outer.top, corner.y);
+
+  ExpectControls(dialog, kind.controls, kind.controlCount);
+  ASSERT_NE(opened.field, nullptr) << "the input control has no edit field";
+  EXPECT_EQ(SendMessageA(opened.field, EM_GETLIMITTEXT, 0, 0), kind.textLimit);
+  EXPECT_EQ(FocusOf(dialog), opened.field);
 }
 
 // How a test opens a dialog: its command posted as the menu entry sends it, the menu entry

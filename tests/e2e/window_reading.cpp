@@ -168,6 +168,11 @@ GUITHREADINFO ThreadInfoOf(HWND anyWindowOfThread) {
 
 HWND FocusOf(HWND anyWindowOfThread) { return ThreadInfoOf(anyWindowOfThread).hwndFocus; }
 
+int CharX(HWND edit, int index) {
+  const LRESULT at = SendMessageA(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+  return static_cast<short>(LOWORD(at));
+}
+
 UINT_PTR XWindowOf(HWND window) {
   return reinterpret_cast<UINT_PTR>(GetPropA(window, "__wine_x11_whole_window"));
 }

@@ -50,6 +50,9 @@ POINT CentredCorner(int width, int height);
 LONG StyleOf(HWND window);
 LONG ExStyleOf(HWND window);
 HWND FocusOf(HWND anyWindowOfThread);
+// Where an edit field draws the character at that index, in its client area: the low word of
+// EM_POSFROMCHAR's answer is a signed x, negative once the text has scrolled left.
+int CharX(HWND edit, int index);
 // The X server's window behind a Wine window (of any process), or 0.
 UINT_PTR XWindowOf(HWND window);
 

@@ -1,0 +1,134 @@
+// What the search and page dialogs share: the window and its controls as created, the field's
+// font, keys without a dialog's meaning, and the two dialogs open at once. The rig gives this
+// suite a work area of odd size away from the screen's origin (ExpectDialogAsCreated).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/expected.h"
+#include "tests/e2e/program_fixture.h"
+
+namespace {
+
+class Dialogs : public ProgramTest {
+ protected:
+  // Opens the search dialog and then the page dialog from the tray menu, and moves the page
+  // dialog aside: both open centred, one over the other, as a user would move one away.
+  void OpenBothFromMenu(OpenedDialog& search, OpenedDialog& page) {
+    search = OpenDialog(kSearchDialog, OpenWay::kMenu);
+    ASSERT_NE(search.window, nullptr);
+    page = OpenDialog(kPageDialog, OpenWay::kMenu);
+    ASSERT_NE(page.window, nullptr);
+    SetWindowPos(page.window, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return RectOf(page.window).top == 10; }));
+  }
+};
+
+// Each dialog each way it opens; the search dialog is closed in between, so the hotkey's
+// row meets a dialog made afresh.
+TEST_F(Dialogs, WindowAndControlsAsCreated) {
+  struct Row {
+    const DialogKind& kind;
+    OpenWay way;
+    const char* name;
+  };
+  const Row rows[] = {
+      {kSearchDialog, OpenWay::kMenu, "search dialog from the menu"},
+      {kSearchDialog, OpenWay::kHotkey, "search dialog by the hotkey"},
+      {kPageDialog, OpenWay::kMenu, "page dialog from the menu"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const OpenedDialog opened = OpenDialog(row.kind, row.way);
+    ASSERT_NO_FATAL_FAILURE(ExpectDialogAsCreated(opened, row.kind));
+    ASSERT_TRUE(ClickAndSeeClosed(opened.window, opened.close));
+  }
+}
+
+// The field draws in the program's font: its characters stand as far apart as that font
+// measures the text before the last one.
+TEST_F(Dialogs, FieldSpacesItsCharactersByTheProgramFont) {
+  struct Row {
+    const DialogKind& kind;
+    const char* typed;
+    const char* shown;
+    const wchar_t* measured;  // the shown text up to the last character
+  };
+  const Row rows[] = {
+      {kSearchDialog, "Ab C", "ab c", L"ab "},
+      {kPageDialog, "123456", "123456", L"12345"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind.name);
+    const OpenedDialog opened = OpenDialog(row.kind);
+    ASSERT_NE(opened.window, nullptr);
+    TypeText(row.typed);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == row.shown; }))
+        << "the field holds \"" << TextOf(opened.field) << "\"";
+    const int last = static_cast<int>(std::wstring(row.measured).size());
+    EXPECT_EQ(CharX(opened.field, last) - CharX(opened.field, 0), ExtentInUiFont(row.measured).cx);
+    PostMessageA(opened.window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(opened.window); }));
+  }
+}
+
+// No key has a dialog's meaning: Tab moves nowhere, Enter presses no button and Esc closes
+// nothing. A letter typed after the key lands in the field only once the key was handled.
+TEST_F(Dialogs, TabEnterAndEscHaveNoDialogMeaning) {
+  struct Key {
+    WORD vk;
+    const char* name;
+  };
+  const Key keys[] = {{VK_TAB, "Tab"}, {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}};
+  for (const DialogKind& kind : {kSearchDialog, kPageDialog}) {
+    for (const Key& key : keys) {
+      SCOPED_TRACE(testing::Message() << kind.name << ", " << key.name);
+      const OpenedDialog opened = OpenDialog(kind);
+      ASSERT_NE(opened.window, nullptr);
+      TypeText("12");
+      TapKey(key.vk);
+      TypeText("3");
+      ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == "123"; }))
+          << "the field holds \"" << TextOf(opened.field) << "\"";
+      EXPECT_TRUE(IsWindowVisible(opened.window));
+      EXPECT_TRUE(FocusIsIn(opened.input));
+      EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
+      EXPECT_TRUE(CapturesOnceQuiet().empty());
+      PostMessageA(opened.window, WM_CLOSE, 0, 0);
+      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(opened.window); }));
+    }
+  }
+}
+
+// Coming back to a dialog by its title bar gives the focus to its field again.
+TEST_F(Dialogs, ClickOnTheTitleBarGivesTheFocusBackToTheField) {
+  OpenedDialog search;
+  OpenedDialog page;
+  ASSERT_NO_FATAL_FAILURE(OpenBothFromMenu(search, page));
+  for (const OpenedDialog* dialog : {&search, &page}) {
+    const RECT r = RectOf(dialog->window);
+    ClickAt(r.left + 60,
+            r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSIZE) / 2);
+    EXPECT_TRUE(WaitUntil([&] { return FocusIsIn(dialog->input); }))
+        << ClassOf(dialog->window) << " did not give the focus to its field";
+  }
+}
+
+TEST_F(Dialogs, BothDialogsCloseEachOnItsOwn) {
+  for (bool searchFirst : {true, false}) {
+    SCOPED_TRACE(searchFirst ? "search closed first" : "page closed first");
+    OpenedDialog search;
+    OpenedDialog page;
+    ASSERT_NO_FATAL_FAILURE(OpenBothFromMenu(search, page));
+    const OpenedDialog& first = searchFirst ? search : page;
+    const OpenedDialog& second = searchFirst ? page : search;
+    ASSERT_TRUE(ClickAndSeeClosed(first.window, ChildWithText(first.window, kCloseButtonLabel)));
+    EXPECT_TRUE(IsWindowVisible(second.window));
+    ASSERT_TRUE(
+        ClickAndSeeClosed(second.window, ChildWithText(second.window, kCloseButtonLabel)));
+    EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_TRUE(IconPresent(main));
+  }
+}
+
+}  // namespace
