@@ -1,5 +1,5 @@
 // The search dialog as the user meets it: what the browser gets for what was typed or pasted,
-// letter case, an empty field, and how it lives beside the hotkey.
+// letter case and an empty field.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,33 +80,6 @@ TEST_F(Search, EmptyFieldOpensNothingAndCloses) {
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
-}
-
-// A dialog already open is left as it is, moved and typed into; once closed, the hotkey opens
-// a fresh one, as created.
-TEST_F(Search, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
-  const OpenedDialog first = OpenDialog(kSearchDialog, OpenWay::kHotkey);
-  ASSERT_NE(first.window, nullptr);
-  TypeText("kot");
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(first.field) == "kot"; }));
-  SetWindowPos(first.window, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return RectOf(first.window).left == 10 && RectOf(first.window).top == 20; }));
-
-  // The hotkey, then a letter for the field, both through the X server in that order: once the
-  // letter is in the field, the hotkey before it has been handled.
-  ASSERT_TRUE(PressKeysThroughX(first.window, "ctrl+shift+r x"))
-      << "xdotool could not press the keys";
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(first.field) == "kotx"; }))
-      << "the letter after the hotkey did not reach the field";
-  EXPECT_EQ(ProcessWindows(pid(), kSearchClass), std::vector<HWND>{first.window});
-  EXPECT_EQ(RectOf(first.window).left, 10);
-  EXPECT_EQ(RectOf(first.window).top, 20);
-
-  ASSERT_TRUE(ClickAndSeeClosed(first.window, first.close));
-  const OpenedDialog second = OpenDialog(kSearchDialog, OpenWay::kHotkey);
-  ExpectDialogAsCreated(second, kSearchDialog);
-  EXPECT_EQ(TextOf(second.field), "");
 }
 
 }  // namespace

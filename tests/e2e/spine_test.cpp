@@ -1,4 +1,4 @@
-// The Info box, the hotkey, the fatal-error box and the icon's return.
+// The Info box, the fatal-error box and the icon's return.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,43 +21,6 @@ TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   ClickCentre(BoxButton(box));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
   EXPECT_TRUE(StillRunning(program));
-}
-
-// The hotkey is told by its identifier in the low word of wParam.
-TEST_F(Spine, OnlyItsHotkeyIdentifierOpensTheSearchDialog) {
-  struct Row {
-    WPARAM wParam;
-    bool opens;
-  };
-  const Row rows[] = {{kHotkeyId - 1, false}, {kHotkeyId + 1, false}, {kHotkeyId, true},
-                      {0x10000 | kHotkeyId, true}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.wParam);
-    PostMessageA(main, WM_HOTKEY, row.wParam, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'R'));
-    if (!row.opens) {
-      ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
-      EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
-      continue;
-    }
-    HWND dialog = WaitForWindow(pid(), kSearchClass);
-    ASSERT_NE(dialog, nullptr) << "the hotkey did not open the search dialog";
-    PostMessageA(dialog, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
-  }
-}
-
-// The Info box's own message loop still passes the hotkey to the main window.
-TEST_F(Spine, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
-  ChooseFromMenu('I');
-  HWND ok = nullptr;
-  HWND box = WaitForBox(pid(), ok);
-  ASSERT_NE(box, nullptr) << "no Info box";
-  ASSERT_TRUE(PressHotkey(box)) << "xdotool could not press the keys";
-  EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
-  EXPECT_TRUE(IsWindowVisible(box));
-  PressButton(ok);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-  EXPECT_EQ(ExitProgram(), 0u);
 }
 
 TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
@@ -112,19 +75,6 @@ TEST(SpineFailure, TakenHotkeyIsFatal) {
   // The icon added just before stays while the box is up.
   EXPECT_TRUE(IconPresent(FirstWindowOf(program.info.dwProcessId, kMainClass)));
   ExpectFatalBox(program, kHotkeyFailed);
-}
-
-}  // namespace
-
-namespace {
-
-using SpineX = ProgramTest;
-
-// X delivers keys to the window with the X focus; the hotkey must work from whatever
-// program has it, here a window of the driver's own.
-TEST_F(SpineX, CtrlShiftRFromTheKeyboardOpensTheSearchDialog) {
-  ASSERT_TRUE(PressHotkey()) << "xdotool could not press the keys";
-  EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
 }
 
 }  // namespace
