@@ -1,5 +1,4 @@
-// Faults from outside: every byte value in each field, and an icon that another program
-// removed.
+// Faults from outside: every byte value in each field.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -90,13 +89,6 @@ TEST_F(Faults, EveryByteInThePageFieldIsJudgedByTheRule) {
   EXPECT_TRUE(CapturesOnceQuiet().empty()) << "a rejected text was opened";
   EXPECT_TRUE(StillRunning(program));
   EXPECT_EQ(ExitProgram(), 0u);
-}
-
-// The icon is gone when the program comes to remove it (here another program removed it).
-TEST_F(Faults, IconThatCannotBeRemovedAtExitIsFatal) {
-  ASSERT_TRUE(RemoveIcon(main));
-  ChooseFromMenu('Z');
-  ExpectFatalBox(program, kRemoveFailed);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The Info box, the fatal-error box and the icon's return.
+// The icon's return when the taskbar is created again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,19 +9,7 @@
 
 namespace {
 
-constexpr int kForeignHotkeyId = 77;
-
 using Spine = ProgramTest;
-
-TEST_F(Spine, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
-  ChooseFromMenu('I');
-  HWND box = WaitForWindow(pid(), kMessageBoxClass);
-  ASSERT_NE(box, nullptr);
-  ExpectBox(box, kProgramName, kInfoText, kInfoIcon, main);
-  ClickCentre(BoxButton(box));
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-  EXPECT_TRUE(StillRunning(program));
-}
 
 TEST_F(Spine, IconComesBackWhenTheTaskbarIsCreatedAgain) {
   const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
@@ -51,30 +39,6 @@ TEST_F(Spine, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
   EXPECT_TRUE(IconPresent(main));
   EXPECT_EQ(ExitProgram(), 0u);
-}
-
-// The hotkey another program holds is released on every path, so one failure stays in its test.
-struct HeldHotkey {
-  bool held = RegisterHotKey(nullptr, kForeignHotkeyId, MOD_CONTROL | MOD_SHIFT, 'R') != 0;
-  ~HeldHotkey() {
-    if (held) {
-      UnregisterHotKey(nullptr, kForeignHotkeyId);
-    }
-  }
-};
-
-TEST(SpineFailure, TakenHotkeyIsFatal) {
-  TakeReferenceIcons();
-  ASSERT_NO_FATAL_FAILURE(ExpectReferenceIconsApart());
-  const HeldHotkey hotkey;
-  ASSERT_TRUE(hotkey.held);
-  RunningProgram program;
-  ASSERT_TRUE(StartProgram(program));
-  HWND ok = nullptr;
-  ASSERT_NE(WaitForBox(program.info.dwProcessId, ok), nullptr) << "no box";
-  // The icon added just before stays while the box is up.
-  EXPECT_TRUE(IconPresent(FirstWindowOf(program.info.dwProcessId, kMainClass)));
-  ExpectFatalBox(program, kHotkeyFailed);
 }
 
 }  // namespace

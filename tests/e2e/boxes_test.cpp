@@ -1,0 +1,85 @@
+// The boxes the program shows by themselves: the Info box, and the fatal error boxes, each
+// brought about as it comes to a user. The page dialog's notice is the page dialog's own
+// (page_dialog_test.cpp); the fatal boxes of a taskbar that has ended are the taskbar's
+// (taskbar_test.cpp).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "tests/e2e/expected.h"
+#include "tests/e2e/program_fixture.h"
+
+namespace {
+
+constexpr int kForeignHotkeyId = 77;
+
+// Ctrl+Shift+R held by another program (here the driver) for as long as the record lives, so
+// one failure stays in its row.
+struct HeldHotkey {
+  bool held = RegisterHotKey(nullptr, kForeignHotkeyId, MOD_CONTROL | MOD_SHIFT, 'R') != 0;
+  HeldHotkey() = default;
+  HeldHotkey(const HeldHotkey&) = delete;
+  HeldHotkey& operator=(const HeldHotkey&) = delete;
+  ~HeldHotkey() {
+    if (held) {
+      UnregisterHotKey(nullptr, kForeignHotkeyId);
+    }
+  }
+};
+
+using Boxes = ProgramTest;
+
+TEST_F(Boxes, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
+  ChooseFromMenu('I');
+  HWND box = WaitForWindow(pid(), kMessageBoxClass);
+  ASSERT_NE(box, nullptr);
+  ExpectBox(box, kProgramName, kInfoText, kInfoIcon, main);
+  ClickCentre(BoxButton(box));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(StillRunning(program));
+}
+
+// Each row starts the program itself, after what its start is to meet.
+class FatalBoxes : public ProgramTest {
+ protected:
+  bool StartsAtSetUp() const override { return false; }
+  std::unique_ptr<HeldHotkey> hotkey;
+};
+
+// A fatal box comes as a row brings it about; each row ends with the box, OK, and the end with
+// code 1 (ExpectFatalBox).
+TEST_F(FatalBoxes, EachFatalErrorShowsItsBoxAndEndsWithCodeOne) {
+  struct Row {
+    const char* name;
+    const wchar_t* text;
+    std::function<void()> bringAbout;
+  };
+  const Row rows[] = {
+      {"the hotkey taken by another program at the start", kHotkeyFailed,
+       [this] {
+         hotkey = std::make_unique<HeldHotkey>();
+         ASSERT_TRUE(hotkey->held) << "the rig: the driver could not take the hotkey";
+         ASSERT_TRUE(StartProgram(program));
+         HWND ok = nullptr;
+         ASSERT_NE(WaitForBox(pid(), ok), nullptr) << "no box";
+         // The icon added just before stays while the box is up.
+         EXPECT_TRUE(IconPresent(FirstWindowOf(pid(), kMainClass)));
+       }},
+      {"the icon removed by another program before Exit", kRemoveFailed,
+       [this] {
+         ASSERT_NO_FATAL_FAILURE(Start());
+         ASSERT_TRUE(RemoveIcon(main));
+         ChooseFromMenu('Z');
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(row.bringAbout());
+    ExpectFatalBox(program, row.text);
+    StopProgram(program);
+    hotkey.reset();
+  }
+}
+
+}  // namespace
