@@ -1,6 +1,7 @@
-// The fatal boxes of a program whose taskbar has gone. Wine's taskbar belongs to its explorer
-// process; once that has ended, no icon can be added or removed for the rest of the Wine
-// server's life, so the rig gives each of these tests a Wine server of its own.
+// The taskbar going and coming back: TaskbarCreated after the icon has gone and while it is
+// there, and the fatal boxes once Wine's taskbar has ended. Wine's taskbar belongs to its
+// explorer process; once that has ended, no icon can be added or removed for the rest of the
+// Wine server's life, so the rig gives each of this suite's tests a Wine server of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +29,36 @@ void EndTaskbar() {
 }
 
 using Taskbar = ProgramTest;
+
+TEST_F(Taskbar, IconComesBackWhenTheTaskbarIsCreatedAgain) {
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  ASSERT_TRUE(RemoveIcon(main));
+  ASSERT_FALSE(IconPresent(main));
+  PostMessageA(main, taskbarCreated, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return IconPresent(main); }));
+  EXPECT_TRUE(StillRunning(program));
+  // The icon added again answers a real click with the menu.
+  HWND iconWindow = WaitForTrayIconWindow();
+  ASSERT_NE(iconWindow, nullptr) << "no window shows the icon in the notification area";
+  ClickCentre(iconWindow);
+  EXPECT_NE(WaitForMenuLoop(pid()), nullptr) << "a click on the icon added again opened no menu";
+  TapKey(VK_ESCAPE);
+  // Away from the tray, so that no tip of the icon comes up over a later test.
+  PointerToTheScreensMiddle();
+}
+
+// The shell may keep its icons, or another program may send the message: the icon is
+// still there, adding it fails, and the program must go on all the same.
+TEST_F(Taskbar, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  PostMessageA(main, taskbarCreated, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  EXPECT_TRUE(StillRunning(program));
+  EXPECT_EQ(FindPopupMenu(pid()), nullptr);
+  EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
+  EXPECT_TRUE(IconPresent(main));
+  EXPECT_EQ(ExitProgram(), 0u);
+}
 
 TEST_F(Taskbar, IconThatCannotBeAddedAgainOnTaskbarCreatedIsFatal) {
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
