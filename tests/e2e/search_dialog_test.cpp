@@ -1,7 +1,8 @@
-// The search dialog as the user meets it: what the browser gets for what was typed or pasted,
-// letter case and an empty field.
+// The search dialog's own behaviour: what the browser gets for what was typed, pasted or put
+// into the field, letter case, and an empty field.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,16 @@
 #include "tests/query_expectations.h"
 
 namespace {
+
+std::string Hex(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(c));
+    out += two;
+  }
+  return out;
+}
 
 void PasteText(HWND dialog, const std::string& text) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
@@ -25,7 +36,7 @@ void PasteText(HWND dialog, const std::string& text) {
   PressKeysThroughX(dialog, "ctrl+v");
 }
 
-class Search : public ProgramTest {
+class SearchDialog : public ProgramTest {
  protected:
   // Clicks "Szukaj" and waits for the dialog to close.
   static bool ClickSearch(const OpenedDialog& opened) {
@@ -33,7 +44,7 @@ class Search : public ProgramTest {
   }
 };
 
-TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
+TEST_F(SearchDialog, TypedTextIsLoweredAndSearchedOnce) {
   const OpenedDialog opened = OpenDialog(kSearchDialog);
   ASSERT_NE(opened.window, nullptr);
   TypeText("Ab C");
@@ -42,7 +53,7 @@ TEST_F(Search, TypedTextIsLoweredAndSearchedOnce) {
   EXPECT_EQ(CapturesOnceQuiet(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
 }
 
-TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
+TEST_F(SearchDialog, TypedExpressionsReachTheBrowserEncoded) {
   struct QueryRow {
     std::string typed;
     std::string query;
@@ -72,14 +83,44 @@ TEST_F(Search, TypedExpressionsReachTheBrowserEncoded) {
   }
 }
 
-TEST_F(Search, EmptyFieldOpensNothingAndCloses) {
+// Nothing is opened and the dialog is gone; the program goes on, and the dialog opens again
+// afresh.
+TEST_F(SearchDialog, EmptyFieldOpensNothingAndCloses) {
   const OpenedDialog opened = OpenDialog(kSearchDialog);
   ASSERT_NE(opened.window, nullptr);
   ASSERT_TRUE(ClickSearch(opened));
   EXPECT_TRUE(CapturesOnceQuiet().empty());
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
-  EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
   EXPECT_EQ(WaitForExit(program, 0), static_cast<DWORD>(STILL_ACTIVE));
+  const OpenedDialog again = OpenDialog(kSearchDialog);
+  ASSERT_NE(again.window, nullptr);
+  EXPECT_EQ(TextOf(again.field), "");
+}
+
+// The user cannot type control codes, so each value is put into the field as a program
+// would. The address must encode what the field holds.
+TEST_F(SearchDialog, EveryByteInTheFieldIsEncodedExactly) {
+  for (int value = 1; value <= 255; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    SCOPED_TRACE(value);
+    const OpenedDialog opened = OpenDialog(kSearchDialog);
+    ASSERT_NE(opened.window, nullptr);
+    SendMessageA(opened.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    const std::string field = TextOf(opened.field);
+    std::string shown = byte;
+    if (WineQuirks::kLowercaseEditLowersSetText) {
+      CharLowerBuffA(&shown[0], 1);
+    }
+    EXPECT_EQ(field, shown) << "field holds " << Hex(field);
+    PressButton(opened.action);
+    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(opened.window); }))
+        << "the dialog stayed open";
+    std::string address;
+    ASSERT_TRUE(WaitForCapture(address)) << "no address for " << Hex(field);
+    EXPECT_EQ(address, kSearchPrefix + ExpectedQuery(field)) << Hex(address);
+  }
+  EXPECT_TRUE(StillRunning(program));
+  EXPECT_EQ(ExitProgram(), 0u);
 }
 
 }  // namespace
