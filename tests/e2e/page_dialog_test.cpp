@@ -1,5 +1,6 @@
-// The page dialog as a user meets it: opened from the tray menu, a number typed with the
-// keyboard, "Otwórz" clicked with the mouse, and the address the browser gets.
+// The page dialog's own behaviour: opened from the tray menu, a number typed with the keyboard,
+// "Otwórz" clicked with the mouse, and the address the browser gets; the notice for what is not
+// a page number, the history, the ways to close it, its drawing, and every byte in its field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -295,6 +296,46 @@ TEST_F(PageDialog, ClientAreaAndLabelInButtonFace) {
   if (HasFailure()) {
     ADD_FAILURE() << "picture: " << SaveShot("ClientAreaAndLabelInButtonFace-dialog", shot);
   }
+}
+
+// Of all single bytes only the digits 1 to 9 are page numbers.
+TEST_F(PageDialog, EveryByteInTheFieldIsJudgedByTheRule) {
+  OpenedDialog opened = ProgramTest::OpenDialog(kPageDialog);
+  ASSERT_NE(opened.window, nullptr);
+  for (int value = 1; value <= 255; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    SCOPED_TRACE(value);
+    SendMessageA(opened.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    ASSERT_EQ(TextOf(opened.field), byte);
+    PressButton(opened.action);
+    if (value >= '1' && value <= '9') {
+      std::string address;
+      ASSERT_TRUE(WaitForCapture(address));
+      EXPECT_EQ(address, kPagePrefix + byte);
+      ASSERT_TRUE(WaitTightly([&] { return !IsWindow(opened.window); }))
+          << "the dialog stayed open";
+      opened = ProgramTest::OpenDialog(kPageDialog);
+      ASSERT_NE(opened.window, nullptr);
+      continue;
+    }
+    HWND ok = nullptr;
+    HWND box = WaitForBox(pid(), ok);
+    ASSERT_NE(box, nullptr) << "no notice";
+    if (value == 1) {
+      ExpectBox(box, kProgramName, kNotPageNumber, kNoticeIcon, nullptr);
+    } else {
+      const ShownBox contents = ReadShownBox(box);
+      EXPECT_EQ(contents.caption, kProgramName);
+      EXPECT_EQ(contents.text, kNotPageNumber);
+    }
+    PressButton(ok);
+    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindow(opened.window)) << "the dialog closed on a rejected text";
+    EXPECT_EQ(TextOf(opened.field), byte) << "the rejected text was changed";
+  }
+  EXPECT_TRUE(CapturesOnceQuiet().empty()) << "a rejected text was opened";
+  EXPECT_TRUE(StillRunning(program));
+  EXPECT_EQ(ExitProgram(), 0u);
 }
 
 }  // namespace
