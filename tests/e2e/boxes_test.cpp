@@ -4,7 +4,6 @@
 // (taskbar_test.cpp).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "tests/e2e/expected.h"
@@ -40,8 +39,27 @@ TEST_F(Boxes, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   EXPECT_TRUE(StillRunning(program));
 }
 
-// Each row starts the program itself, after what its start is to meet.
+// Each row starts the program itself, after what its start is to meet; the ways a row brings
+// its box about are the fixture's, for the table to name.
 class FatalBoxes : public ProgramTest {
+ public:
+  // Another program holds Ctrl+Shift+R when the program starts.
+  void StartWithTheHotkeyTaken() {
+    hotkey = std::make_unique<HeldHotkey>();
+    ASSERT_TRUE(hotkey->held) << "the rig: the driver could not take the hotkey";
+    ASSERT_TRUE(StartProgram(program));
+    HWND ok = nullptr;
+    ASSERT_NE(WaitForBox(pid(), ok), nullptr) << "no box";
+    // The icon added just before stays while the box is up.
+    EXPECT_TRUE(IconPresent(FirstWindowOf(pid(), kMainClass)));
+  }
+  // Another program removes the icon, and then the user chooses Exit.
+  void RemoveTheIconBeforeExit() {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(RemoveIcon(main));
+    ChooseFromMenu('Z');
+  }
+
  protected:
   bool StartsAtSetUp() const override { return false; }
   std::unique_ptr<HeldHotkey> hotkey;
@@ -53,29 +71,17 @@ TEST_F(FatalBoxes, EachFatalErrorShowsItsBoxAndEndsWithCodeOne) {
   struct Row {
     const char* name;
     const wchar_t* text;
-    std::function<void()> bringAbout;
+    void (FatalBoxes::*bringAbout)();
   };
   const Row rows[] = {
       {"the hotkey taken by another program at the start", kHotkeyFailed,
-       [this] {
-         hotkey = std::make_unique<HeldHotkey>();
-         ASSERT_TRUE(hotkey->held) << "the rig: the driver could not take the hotkey";
-         ASSERT_TRUE(StartProgram(program));
-         HWND ok = nullptr;
-         ASSERT_NE(WaitForBox(pid(), ok), nullptr) << "no box";
-         // The icon added just before stays while the box is up.
-         EXPECT_TRUE(IconPresent(FirstWindowOf(pid(), kMainClass)));
-       }},
+       &FatalBoxes::StartWithTheHotkeyTaken},
       {"the icon removed by another program before Exit", kRemoveFailed,
-       [this] {
-         ASSERT_NO_FATAL_FAILURE(Start());
-         ASSERT_TRUE(RemoveIcon(main));
-         ChooseFromMenu('Z');
-       }},
+       &FatalBoxes::RemoveTheIconBeforeExit},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ASSERT_NO_FATAL_FAILURE(row.bringAbout());
+    ASSERT_NO_FATAL_FAILURE((this->*row.bringAbout)());
     ExpectFatalBox(program, row.text);
     StopProgram(program);
     hotkey.reset();

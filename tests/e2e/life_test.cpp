@@ -153,7 +153,7 @@ TEST_F(Life, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
     // Every window the row opens ends with the process.
     std::vector<HWND> opened;
     const auto open = [&](const DialogKind& kind) {
-      const OpenedDialog dialog = OpenDialog(kind);
+      OpenedDialog dialog = OpenDialog(kind);
       opened.push_back(dialog.window);
       return dialog;
     };

@@ -235,7 +235,7 @@ class ProgramTest : public ::testing::Test {
         }
         break;
     }
-    const OpenedDialog opened = WaitForDialog(pid(), kind, ready);
+    OpenedDialog opened = WaitForDialog(pid(), kind, ready);
     if (!opened.complete) {
       ADD_FAILURE() << "the " << kind.name << " did not open complete; seen: " << opened.seen;
       return OpenedDialog{};
