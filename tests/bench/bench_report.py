@@ -284,7 +284,8 @@ def run_table(run):
     load = run["load"]
     load_text = ("" if None in load else
                  f"; load average {load[0]:.1f} before the driver and {load[1]:.1f} after it")
-    lines.append(f"Measured on {run['date']} at {run['time']}, commit {commit}: "
+    lines.append(f"Measured on {run['date']} (the figures gathered at {run['time']}), "
+                 f"commit {commit}: "
                  f"{run['cores']} cores{' (' + run['cpu'] + ')' if run['cpu'] else ''}, "
                  f"{run['kernel']}, {run['system']}, {run['wine'] or 'Wine'} on Xvfb "
                  f"1024x768{load_text}.")
