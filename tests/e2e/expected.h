@@ -111,8 +111,10 @@ constexpr DialogKind kPageDialog = {kCommandPage, kPageClass, kPageComboIndex, k
 // The controls' styles as the program makes them.
 constexpr LONG kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;
 constexpr LONG kSearchEditStyle = WS_CHILD | WS_VISIBLE | ES_LOWERCASE | ES_AUTOHSCROLL;
-// A simple combo box (its list always shown in its own rectangle), sorted, with an edit field
-// that scrolls sideways and a vertical scroll bar, in a sunken client edge.
+// A simple combo box, whose list never drops down: it lies inside the control's own 21 pixels,
+// under the edit field, which leaves it no room to show an entry, and the user steps through
+// its entries with Up and Down in the field. Sorted, with an edit field that scrolls sideways
+// and a vertical scroll bar, in a sunken client edge.
 constexpr LONG kPageComboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_SORT |
                                  CBS_AUTOHSCROLL | CBS_SIMPLE;
 constexpr LONG kPageComboExStyle = WS_EX_CLIENTEDGE;

@@ -1,5 +1,10 @@
-// Real input, as a user gives it: keys and mouse buttons through the system's input queue, the
-// cursor placed until it stays, and key chords through the X server itself.
+// The driver's input. Real input, as a user gives it: keys, typed text and mouse buttons through
+// the system's input queue (SendInput), the cursor placed until it stays, and key chords through
+// the X server itself (XTest, as xdotool sends them). One step here is a posted message instead,
+// PressButton's click. The suites post further messages where a step is not what they test or
+// no user could give it: the press on the tray icon (PostTrayMouse, program.h), the menu
+// commands that open the dialogs (OpenByCommand, program_fixture.h), WM_SETTEXT for a text that
+// cannot be typed, and the shell's and the system's own messages.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +12,10 @@
 #include <initializer_list>
 #include <string>
 
-// Presses a button through its own click handling, as a mouse click on it would. Posted,
-// not sent: the press may open a modal box, and a sent message would not return until
-// that box is closed.
+// Presses a button through its own click handling, as a mouse click on it would, without the
+// pointer: for the many cycles of the faults and soak suites and for a box's OK. Posted, not
+// sent: the press may open a modal box, and a sent message would not return until that box is
+// closed.
 void PressButton(HWND button);
 
 // Keys and buttons through the system's input queue (SendInput), which does not pass through

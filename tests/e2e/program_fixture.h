@@ -149,8 +149,9 @@ class ProgramTest : public ::testing::Test {
 
   DWORD pid() const { return program.info.dwProcessId; }
 
-  // Opens the dialog as its menu entry would and waits until its last control, the Close
-  // button, exists; all null if it did not open.
+  // Opens the dialog as its menu entry would, by posting the entry's command, and waits until
+  // its last control, the Close button, exists; all null if it did not open. For tests whose
+  // subject is what follows the opening, often many times over.
   OpenedDialog OpenByCommand(const DialogKind& kind) {
     PostMessageA(main, WM_COMMAND, kind.command, 0);
     OpenedDialog opened = {nullptr, nullptr, nullptr};
@@ -172,7 +173,9 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Opens the tray menu as a right press on the icon would, and waits until its loop takes
-  // keys.
+  // keys. The press is posted as the message the shell sends for it: that reaches the program
+  // also when its icon has been removed or the taskbar ended, and the menu opens wherever the
+  // test put the pointer. Real clicks on the icon are the spine suite's and the first-run check's.
   HWND OpenMenu() {
     PostTrayMouse(main, WM_RBUTTONDOWN);
     return WaitForMenuLoop(pid());
