@@ -117,7 +117,7 @@ class TaskbarRecord : public ProgramTest {
 
   // The requests so far. One in a layout the stand-in does not know fails the test, once.
   std::vector<TaskbarRequest> Record() {
-    const std::vector<TaskbarRequest> requests = taskbar->Requests();
+    std::vector<TaskbarRequest> requests = taskbar->Requests();
     for (; reported < requests.size(); ++reported) {
       const TaskbarRequest& request = requests[reported];
       if (request.layout == nullptr) {
