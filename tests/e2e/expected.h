@@ -8,6 +8,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstddef>
 
@@ -33,6 +34,13 @@ constexpr char kSearchClass[] = "myFindSite";
 constexpr char kPageClass[] = "myOpenSite";
 // The name of the file mapping that keeps a second copy from running.
 constexpr char kGuardName[] = "Marrowquill";
+
+// The notification-area icon's record as the taskbar receives it: what it carries (its callback
+// message, its icon and its tip), the tip, which is the program's name, and the name of the
+// icon in the exe's resources.
+constexpr UINT kTrayIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+constexpr const wchar_t* kTrayTip = kProgramName;
+constexpr char kMainIconName[] = "MAINICON";
 
 constexpr wchar_t kSearchTitle[] = L"Wyszukiwanie wyrażenia na stronach";
 constexpr wchar_t kPageTitle[] = L"Wpisz numer strony";
