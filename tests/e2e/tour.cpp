@@ -124,11 +124,11 @@ POINT CentreOf(const RECT& area) {
 
 // Opens the tray menu with a real click on the icon, as the user would; the menu once its
 // loop takes keys, or null. The taskbar tells a double click from the clicks it receives
-// alone (seen with Wine 8): a click on the icon soon after the one before, at about the same
-// place, is a double click to it, whatever was clicked in the program's windows between, and
-// opens no menu. So the first click is at the icon's centre and each later one a double-click
-// rectangle's width to one side of it, to the other side than the click before: never inside
-// that click's rectangle.
+// alone (seen with Wine 8 and 10): a click on the icon soon after the one before, at about
+// the same place, is a double click to it, whatever was clicked in the program's windows
+// between, and opens no menu. So the first click is at the icon's centre and each later one
+// a double-click rectangle's width to one side of it, to the other side than the click
+// before: never inside that click's rectangle.
 HWND ClickIconForMenu(const RECT& icon) {
   const POINT centre = CentreOf(icon);
   const int side = IconClicks == 0 ? 0 : (IconClicks % 2 == 1 ? 1 : -1);
