@@ -154,6 +154,10 @@ constexpr DWORD kSettleAfterTaskbarEndsMs = 1500;
 // Wine reports a thread that runs a popup menu's loop with GUI_INMENUMODE alone, where Windows
 // adds GUI_POPUPMENUMODE; the flag is set once the loop takes keys.
 constexpr DWORD kMenuLoopFlag = GUI_INMENUMODE;
+// Wine keeps one popup menu for the whole process, so EndMenu called on one thread ends the
+// menu that another thread of the process tracks. On Windows EndMenu ends the calling thread's
+// menu alone; another thread would send WM_CANCELMODE to the menu's owner window instead.
+constexpr bool kEndMenuEndsAnotherThreadsMenu = true;
 }  // namespace WineQuirks
 
 // The spacing of the driver's own input. Nothing on the screen tells when the system has taken

@@ -218,6 +218,8 @@ BOOL CALLBACK FindIconChild(HWND window, LPARAM param) {
   return TRUE;
 }
 
+}  // namespace
+
 HWND TrayIconWindow() {
   for (const TrayLayout& layout : kTrayLayouts) {
     for (HWND tray = FindWindowExA(nullptr, nullptr, layout.trayClass, nullptr); tray != nullptr;
@@ -231,8 +233,6 @@ HWND TrayIconWindow() {
   }
   return nullptr;
 }
-
-}  // namespace
 
 HWND WaitForTrayIconWindow(DWORD waitMs) {
   HWND icon = nullptr;

@@ -63,6 +63,10 @@ HWND WaitForIcon(DWORD pid, DWORD waitMs = kDefaultWaitMs);
 // reaches the program; null if none came within the wait. The rig runs one program with one
 // icon at a time, so the tray's only icon is the program's.
 HWND WaitForTrayIconWindow(DWORD waitMs = kDefaultWaitMs);
+// That window as the tray holds it now, or null. In the taskbar of Wine's desktop Wine 10 has
+// it as soon as the icon is there, and Wine 8 has none: it draws the icons into the taskbar
+// itself.
+HWND TrayIconWindow();
 // The visible tooltip that the taskbar's process shows, or null.
 HWND VisibleTaskbarTooltip();
 
