@@ -83,7 +83,7 @@ bool SavePicture(const std::string& name, RECT area) {
   const std::string windowsTarget = WindowsFolder + "\\" + name;
   DeleteFileA(windowsTarget.c_str());
   const std::string command =
-      "/usr/bin/import -window root -crop " + geometry + " +repage 'png:" + target + "'";
+      "/usr/bin/import -window root -crop " + geometry + " +repage " + ShellWord("png:" + target);
   if (RunUnix(command, Limits::kActionMax) != 0 ||
       GetFileAttributesA(windowsTarget.c_str()) == INVALID_FILE_ATTRIBUTES) {
     return false;
@@ -256,9 +256,9 @@ HWND OpenPageDialogWith(const std::string& text) {
 int RunTour() {
   TakeCaptures();
   if (!StartProgram(Program)) {
-    return Fail("marrowquill.exe did not start (" + ProgramPath() + ")");
+    return Fail("marrowquill.exe did not start (" + Cp1250ToUtf8(ProgramPath()) + ")");
   }
-  Say("Started " + ProgramPath() + " (pid " + std::to_string(Pid()) + ")");
+  Say("Started " + Cp1250ToUtf8(ProgramPath()) + " (pid " + std::to_string(Pid()) + ")");
   HWND mainWindow = WaitForIcon(Pid());
   if (mainWindow == nullptr) {
     return Fail("the hidden main window or the tray icon did not appear");
@@ -395,14 +395,16 @@ int main(int argc, char** argv) {
     Say("usage: tour.exe WINDOWS_FOLDER [UNIX_FOLDER]");
     return 2;
   }
+  // The arguments come in the ANSI code page; the Unix form is wanted in UTF-8.
   WindowsFolder = argv[1];
-  UnixFolder = argc > 2 ? argv[2] : "";
+  UnixFolder = argc > 2 ? Cp1250ToUtf8(argv[2]) : "";
   while (!WindowsFolder.empty() && WindowsFolder.back() == '\\') {
     WindowsFolder.pop_back();
   }
   CreateDirectoryA(WindowsFolder.c_str(), nullptr);
   if (!ResolveUnixFolder()) {
-    Say("tour: cannot tell the Unix form of " + WindowsFolder + "; give it as the second argument");
+    Say("tour: cannot tell the Unix form of " + Cp1250ToUtf8(WindowsFolder) +
+        "; give it as the second argument");
     return 2;
   }
   return RunTour();
