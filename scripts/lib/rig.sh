@@ -65,6 +65,35 @@ rig_make_prefix() {
   touch "$prefix/.mq-ready"
 }
 
+# Makes a fresh prefix in $1 as a copy of the prepared one in $2, which is made first when it is
+# missing or was made by another Wine version. Making a prefix (wineboot) takes some 13 s and
+# 6 s of processor time, a copy a fraction of a second; every copy is as fresh as a prefix just
+# made. Runners started at the same moment share the template: the first makes it under an
+# exclusive lock while the rest wait, then they copy it side by side under shared locks.
+rig_copy_prefix() {
+  local prefix template version
+  prefix=$(realpath -m "$1")
+  template=$(realpath -m "$2")
+  version=$(wine --version) || { echo "rig: wine --version failed" >&2; return 1; }
+  mkdir -p "$(dirname "$template")" "$(dirname "$prefix")" || return 1
+  rm -rf "$prefix"
+  (
+    exec 8>"$template.lock"
+    flock -s 8
+    if [ "$(cat "$template/.mq-ready" 2>/dev/null)" != "$version" ]; then
+      flock -x 8
+      if [ "$(cat "$template/.mq-ready" 2>/dev/null)" != "$version" ]; then
+        rig_make_prefix "$template" || exit 1
+        echo "$version" >"$template/.mq-ready"
+      fi
+      flock -s 8
+    fi
+    cp -a "$template" "$prefix"
+  ) || { echo "rig: cannot copy the prepared prefix $template" >&2; return 1; }
+  rig_wine_env
+  export WINEPREFIX=$prefix
+}
+
 # Registers the capture program as the browser: the shell puts the address verbatim in
 # place of "%1" and the capture writes it, byte for byte, into the capture folder.
 rig_register_capture() {
