@@ -1,8 +1,8 @@
 // Start-up, the message loop and the clean-up after it.
-#include "app/boxes.h"
-#include "app/globals.h"
+#include "base/boxes.h"
+#include "base/globals.h"
+#include "base/page_history.h"
 #include "page/page_dialog.h"
-#include "page/page_history.h"
 #include "search/search_dialog.h"
 #include "tray/main_window.h"
 

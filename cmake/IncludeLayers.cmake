@@ -1,11 +1,13 @@
 # Checks that the program's includes flow one way, from the top down:
-#   top        app/main.cpp: start-up and the loop
+#   top        app/: start-up and the loop
 #   subsystem  the window code of tray/, page/ and search/
-#   base       app/globals, app/boxes, app/dialog_frame, app/addresses (and the generated
+#   base       base/globals, base/boxes, base/dialog_frame, base/addresses (and the generated
 #              site_address.h)
-#   logic      format/, page/page_number, page/page_history, search/encode_query, app/placement,
-#              tray/menu_position: only the standard library and each other
-# A file includes its own layer or a lower one. Among the subsystems only the tray reaches
+#   logic      format/, page/page_number, search/encode_query, tray/menu_position,
+#              base/placement, base/page_history: only the standard library and each other
+# A file includes its own layer or a lower one, and its own folder or a lower one (app/, then
+# tray/, page/ and search/, then base/, then format/), so a platform-free unit of a subsystem is
+# included only from its own folder and above. Among the subsystems only the tray reaches
 # sideways, to the dialogs' interface headers: its menu and hotkey open them. A new file needs a
 # layer here before it passes.
 # Usage: cmake -DSOURCE_DIR=<the project's root> -P cmake/IncludeLayers.cmake
@@ -14,15 +16,23 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(_logic_units app/placement tray/menu_position page/page_number page/page_history
+set(_logic_units base/placement base/page_history tray/menu_position page/page_number
                  search/encode_query)
-set(_base_units app/globals app/boxes app/dialog_frame app/addresses)
+set(_base_units base/globals base/boxes base/dialog_frame base/addresses)
 # The one logic file that is the Windows side of a platform-free interface.
 set(_logic_platform_files format/text_conversion_win32.cpp)
 set(_rank_top 0)
 set(_rank_subsystem 1)
 set(_rank_base 2)
 set(_rank_logic 3)
+# The folders' floors, the generated header counting with the base.
+set(_floor_app 0)
+set(_floor_tray 1)
+set(_floor_page 1)
+set(_floor_search 1)
+set(_floor_base 2)
+set(_floor_site_address.h 2)
+set(_floor_format 3)
 
 # Sets <out_layer> to the layer of a file named relative to the root, "" when it has none, and
 # <out_folder> to its first folder.
@@ -30,7 +40,7 @@ function(layer_of file out_layer out_folder)
   string(REGEX REPLACE "\\.(h|cpp)$" "" unit "${file}")
   string(REGEX REPLACE "/.*$" "" folder "${file}")
   set(layer "")
-  if(unit STREQUAL "app/main")
+  if(folder STREQUAL "app")
     set(layer top)
   elseif(folder STREQUAL "format" OR unit IN_LIST _logic_units)
     set(layer logic)
@@ -45,6 +55,7 @@ endfunction()
 
 file(GLOB_RECURSE _files RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp"
+     "${SOURCE_DIR}/base/*.h" "${SOURCE_DIR}/base/*.cpp"
      "${SOURCE_DIR}/tray/*.h" "${SOURCE_DIR}/tray/*.cpp"
      "${SOURCE_DIR}/page/*.h" "${SOURCE_DIR}/page/*.cpp"
      "${SOURCE_DIR}/search/*.h" "${SOURCE_DIR}/search/*.cpp"
@@ -86,6 +97,8 @@ foreach(file IN LISTS _files)
       endif()
       if(NOT allowed)
         list(APPEND _faults "${file} (${layer}): includes \"${target}\" (${target_layer})")
+      elseif(_floor_${target_folder} LESS _floor_${folder})
+        list(APPEND _faults "${file} (${folder}/): includes \"${target}\" from the higher folder ${target_folder}/")
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
       # The standard library's headers have no extension; a platform header has one.

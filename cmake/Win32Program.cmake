@@ -3,9 +3,9 @@ enable_language(RC)
 
 add_executable(marrowquill WIN32
   app/main.cpp
-  app/globals.cpp
-  app/boxes.cpp
-  app/dialog_frame.cpp
+  base/globals.cpp
+  base/boxes.cpp
+  base/dialog_frame.cpp
   tray/main_window.cpp
   tray/tray_icon.cpp
   page/page_dialog.cpp

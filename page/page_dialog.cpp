@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "app/addresses.h"
-#include "app/boxes.h"
-#include "app/dialog_frame.h"
-#include "page/page_history.h"
+#include "base/addresses.h"
+#include "base/boxes.h"
+#include "base/dialog_frame.h"
+#include "base/page_history.h"
 #include "page/page_number.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/addresses.h"
-#include "app/dialog_frame.h"
+#include "base/addresses.h"
+#include "base/dialog_frame.h"
 #include "search/encode_query.h"
 
 namespace {

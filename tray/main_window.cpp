@@ -1,7 +1,7 @@
 #include "tray/main_window.h"
 
-#include "app/boxes.h"
-#include "app/globals.h"
+#include "base/boxes.h"
+#include "base/globals.h"
 // The menu's commands and the hotkey open the dialogs through their own interfaces.
 #include "page/page_dialog.h"
 #include "search/search_dialog.h"

@@ -1,6 +1,6 @@
 #include "tray/tray_icon.h"
 
-#include "app/boxes.h"
+#include "base/boxes.h"
 
 namespace {
 

@@ -65,13 +65,57 @@ rig_make_prefix() {
   touch "$prefix/.mq-ready"
 }
 
+# Makes a fresh prefix in $1 as a copy of the prepared one in $2, which is made first when it is
+# missing or was made by another Wine version. Making a prefix (wineboot) takes some 13 s and
+# 6 s of processor time, a copy a fraction of a second; every copy is as fresh as a prefix just
+# made. The prepared prefix has the shell's command for http addresses set to the capture
+# program (rig_capture_command), which saves each suite a start of Wine: a runner that needs
+# the capture copies it in (rig_install_capture), a runner with a browser of its own sets its
+# own command. Runners started at the same moment share the template: the first makes it under
+# an exclusive lock while the rest wait, then they copy it side by side under shared locks.
+rig_copy_prefix() {
+  local prefix template stamp
+  prefix=$(realpath -m "$1")
+  template=$(realpath -m "$2")
+  # What the template was made by and holds; another stamp makes it again.
+  stamp="$(wine --version), the capture as the browser" ||
+    { echo "rig: wine --version failed" >&2; return 1; }
+  mkdir -p "$(dirname "$template")" "$(dirname "$prefix")" || return 1
+  rm -rf "$prefix"
+  (
+    exec 8>"$template.lock"
+    flock -s 8
+    if [ "$(cat "$template/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
+      flock -x 8
+      if [ "$(cat "$template/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
+        rig_make_prefix "$template" || exit 1
+        rig_capture_command
+        echo "$stamp" >"$template/.mq-ready"
+      fi
+      flock -s 8
+    fi
+    cp -a "$template" "$prefix"
+  ) || { echo "rig: cannot copy the prepared prefix $template" >&2; return 1; }
+  rig_wine_env
+  export WINEPREFIX=$prefix
+}
+
 # Registers the capture program as the browser: the shell puts the address verbatim in
 # place of "%1" and the capture writes it, byte for byte, into the capture folder.
 rig_register_capture() {
-  local capture_exe=$1
+  rig_install_capture "$1"
+  rig_capture_command
+}
+
+# The capture program and its folder in the prefix, C:\mq.
+rig_install_capture() {
   local win_dir="$WINEPREFIX/drive_c/mq"
   mkdir -p "$win_dir/captures"
-  cp "$capture_exe" "$win_dir/capture.exe"
+  cp "$1" "$win_dir/capture.exe"
+}
+
+# The shell's command for http addresses: C:\mq\capture.exe with the address.
+rig_capture_command() {
   local command='"C:\mq\capture.exe" "%1"'
   rig_wine reg add 'HKCR\http\shell\open\command' /ve /d "$command" /f >/dev/null 2>&1
   rig_wine reg delete 'HKCR\http\shell\open\ddeexec' /f >/dev/null 2>&1 || true

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstddef>
 
@@ -33,6 +34,13 @@ constexpr char kSearchClass[] = "myFindSite";
 constexpr char kPageClass[] = "myOpenSite";
 // The name of the file mapping that keeps a second copy from running.
 constexpr char kGuardName[] = "Marrowquill";
+
+// The notification-area icon's record as the taskbar receives it: what it carries (its callback
+// message, its icon and its tip), the tip, which is the program's name, and the name of the
+// icon in the exe's resources.
+constexpr UINT kTrayIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+constexpr const wchar_t* kTrayTip = kProgramName;
+constexpr char kMainIconName[] = "MAINICON";
 
 constexpr wchar_t kSearchTitle[] = L"Wyszukiwanie wyrażenia na stronach";
 constexpr wchar_t kPageTitle[] = L"Wpisz numer strony";
@@ -97,8 +105,10 @@ constexpr int kPageDialogHeight = 62;
 // The controls' styles as the program makes them.
 constexpr LONG kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;
 constexpr LONG kSearchEditStyle = WS_CHILD | WS_VISIBLE | ES_LOWERCASE | ES_AUTOHSCROLL;
-// A simple combo box (its list always shown in its own rectangle), sorted, with an edit field
-// that scrolls sideways and a vertical scroll bar, in a sunken client edge.
+// A simple combo box, whose list never drops down: it lies inside the control's own 21 pixels,
+// under the edit field, which leaves it no room to show an entry, and the user steps through
+// its entries with Up and Down in the field. Sorted, with an edit field that scrolls sideways
+// and a vertical scroll bar, in a sunken client edge.
 constexpr LONG kPageComboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_SORT |
                                  CBS_AUTOHSCROLL | CBS_SIMPLE;
 constexpr LONG kPageComboExStyle = WS_EX_CLIENTEDGE;
@@ -130,6 +140,10 @@ constexpr DWORD kSettleAfterTaskbarEndsMs = 1500;
 // Wine reports a thread that runs a popup menu's loop with GUI_INMENUMODE alone, where Windows
 // adds GUI_POPUPMENUMODE; the flag is set once the loop takes keys.
 constexpr DWORD kMenuLoopFlag = GUI_INMENUMODE;
+// Wine keeps one popup menu for the whole process, so EndMenu called on one thread ends the
+// menu that another thread of the process tracks. On Windows EndMenu ends the calling thread's
+// menu alone; another thread would send WM_CANCELMODE to the menu's owner window instead.
+constexpr bool kEndMenuEndsAnotherThreadsMenu = true;
 }  // namespace WineQuirks
 
 // The spacing of the driver's own input. Nothing on the screen tells when the system has taken

@@ -63,6 +63,37 @@ class PageDialog : public ProgramTest {
     EXPECT_TRUE(DialogClosed());
   }
 
+  // Presses the key in the field and waits until the field shows the text.
+  testing::AssertionResult KeyShows(WORD vk, const std::string& expected) {
+    TapKey(vk);
+    std::string shown;
+    if (WaitUntil([&] { return (shown = TextOf(page.field)) == expected; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the field shows \"" << shown << "\", not \""
+                                       << expected << "\"";
+  }
+
+  // Presses a key that should leave the field as it is, and sees the field after it. An entry
+  // stepped to is shown selected as a whole; the field takes its keys in order, so once a Home
+  // pressed after the key has put the caret at the start, the key was handled too.
+  testing::AssertionResult KeyLeaves(WORD vk, const std::string& expected) {
+    if (!WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) != 0; })) {
+      return testing::AssertionFailure() << "the entry shown is not selected in the field";
+    }
+    TapKey(vk);
+    TapKey(VK_HOME);
+    if (!WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) == 0; })) {
+      return testing::AssertionFailure() << "Home did not reach the field";
+    }
+    const std::string shown = TextOf(page.field);
+    if (shown == expected) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the field shows \"" << shown << "\", not \""
+                                       << expected << "\"";
+  }
+
   OpenedDialog page;
   HWND label = nullptr;
 };
@@ -204,6 +235,39 @@ TEST_F(PageDialog, HistoryTellsPrefixesApartAndKeepsCaseBlindRepeatsOnce) {
   }
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"$a", "$AB", "12", "123", "1234"}));
+}
+
+// The combo box is 21 pixels high, its list inside that, so no list shows: the user reaches
+// the history with Up and Down in the field, which shows each entry in the list's order. Both
+// Wines show the same: the first Down in the empty field shows the first entry, Down on the
+// last entry and Up on the first leave it where it is.
+TEST_F(PageDialog, UpAndDownStepThroughTheHistoryAndOpenThePickedEntry) {
+  for (const char* text : {"9", "x1f", "$B", "10", "$a"}) {
+    SCOPED_TRACE(text);
+    ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
+  }
+  // Sorted as text with letter case ignored: "$" before the digits and the digits before the
+  // letters, "10" before "9", and "$a" before "$B", though "B" comes first by its code.
+  const std::vector<std::string> listed = {"$a", "$B", "10", "9", "x1f"};
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  ASSERT_EQ(TextOf(page.field), "");
+  for (const std::string& entry : listed) {
+    ASSERT_TRUE(KeyShows(VK_DOWN, entry)) << "Down to " << entry;
+  }
+  ASSERT_TRUE(KeyLeaves(VK_DOWN, listed.back())) << "Down on the last entry";
+  for (size_t i = listed.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(KeyShows(VK_UP, listed[i - 1])) << "Up to " << listed[i - 1];
+  }
+  ASSERT_TRUE(KeyLeaves(VK_UP, listed.front())) << "Up on the first entry";
+
+  // The entry picked is opened as the list holds it.
+  ASSERT_TRUE(KeyShows(VK_DOWN, "$B"));
+  ClickCentre(page.action);
+  std::string address;
+  ASSERT_TRUE(WaitForCapture(address)) << "no address for the picked entry";
+  EXPECT_EQ(address, std::string(kPagePrefix) + "$B");
+  EXPECT_TRUE(DialogClosed());
+  EXPECT_TRUE(CapturesOnceQuiet().empty()) << "more than the picked page was opened";
 }
 
 TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {

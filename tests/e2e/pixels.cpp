@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "tests/e2e/expected.h"
 #include "tests/e2e/rig_bridges.h"
 #include "tests/e2e/waits.h"
 #include "tests/e2e/window_reading.h"
@@ -164,6 +165,10 @@ TrackedMenu TrackOwnMenu(const std::vector<std::wstring>& entries, POINT at, UIN
     tracked.shot = DrawnShotOf(menu);
     tracked.rect = RectOf(menu);
   }
+  // The menu runs on its own thread, so that this one can picture it, and is ended from here.
+  static_assert(WineQuirks::kEndMenuEndsAnotherThreadsMenu,
+                "EndMenu here ends the menu of RunOwnMenu's thread only where the process has "
+                "one popup menu for all its threads");
   EndMenu();
   WaitForSingleObject(thread, Scaled(Limits::kAction));
   CloseHandle(thread);

@@ -218,7 +218,8 @@ class ProgramTest : public ::testing::Test {
 
   // Opens the dialog the given way and waits until it is complete, with the focus in its
   // field (or as far as asked); all null, and a failure that says what was seen, if it did not
-  // come.
+  // come. The default way posts the menu entry's command, for tests whose subject is what
+  // follows the opening, often many times over.
   OpenedDialog OpenDialog(const DialogKind& kind, OpenWay way = OpenWay::kCommand,
                           DialogReady ready = DialogReady::kFocusInField) {
     switch (way) {
@@ -250,7 +251,9 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Opens the tray menu as a right press on the icon would, and waits until its loop takes
-  // keys.
+  // keys. The press is posted as the message the shell sends for it: that reaches the program
+  // also when its icon has been removed or the taskbar ended, and the menu opens wherever the
+  // test put the pointer. Real clicks on the icon are the icon suite's and the first-run check's.
   HWND OpenMenu() {
     PostTrayMouse(main, WM_RBUTTONDOWN);
     return WaitForMenuLoop(pid());

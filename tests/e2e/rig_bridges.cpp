@@ -29,8 +29,53 @@ std::string UnixPathOf(const std::string& windowsPath) {
   return result;
 }
 
+std::string ShellWord(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+namespace {
+
+// One argument of a Windows command line, as CommandLineToArgvW reads it back: in double
+// quotes, a quote inside escaped by a backslash, and the backslashes before a quote doubled.
+std::string WindowsArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  std::string::size_type backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + "\"";
+}
+
+std::wstring Utf16OfUtf8(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    &wide[0], static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(n));
+  return wide;
+}
+
+}  // namespace
+
 // Wine starts a Unix program without a process to wait on, so the command runs under a
 // shell that writes its exit code into a file of the rig's; the file tells when it ended.
+// Wine splits the line into the program's arguments by the Windows rules and hands them on in
+// the locale's character set, UTF-8: the script is one quoted argument, and the line goes in
+// UTF-16, so that no code page stands between its UTF-8 paths and the shell.
 int RunUnix(const std::string& commandLine, DWORD waitMs) {
   static int serial = 0;
   CreateDirectoryA("C:\\mq\\unix", nullptr);
@@ -41,12 +86,14 @@ int RunUnix(const std::string& commandLine, DWORD waitMs) {
     return -1;
   }
   const std::string unixDone = unixDir + "/" + name;
-  std::string line = "/bin/sh -c \"" + commandLine + "; echo $? > '" + unixDone + ".part' && mv '" +
-                     unixDone + ".part' '" + unixDone + ".rc'\"";
-  STARTUPINFOA startup = {};
+  const std::string script = commandLine + "; echo $? > " + ShellWord(unixDone + ".part") +
+                             " && mv " + ShellWord(unixDone + ".part") + " " +
+                             ShellWord(unixDone + ".rc");
+  std::wstring line = Utf16OfUtf8("/bin/sh -c " + WindowsArgument(script));
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &info)) {
     return -1;
   }

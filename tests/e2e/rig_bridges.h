@@ -13,9 +13,13 @@
 
 // Unix commands of the rig (xdotool, import), run from the Wine side through /bin/sh; waits
 // for the end and returns the exit code, or -1 if it could not be run or did not end in time.
-// Double quotes in the command must be escaped for the shell's argument.
+// The command is a line for the shell in UTF-8, as UnixPathOf gives a path; a path in it goes
+// in as a ShellWord.
 int RunUnix(const std::string& commandLine, DWORD waitMs = Limits::kActionMax);
-// The Unix path of a Windows path in the prefix, or "" outside Wine.
+// A word for the shell's command line, in single quotes: a space, a quote or any other
+// character of a path reaches the command as it is.
+std::string ShellWord(const std::string& word);
+// The Unix path (UTF-8) of a Windows path in the prefix, or "" outside Wine.
 std::string UnixPathOf(const std::string& windowsPath);
 
 // The bytes of a file from the offset on, "" if it cannot be read. Another process may be

@@ -22,18 +22,27 @@ std::string Hex(const std::string& text) {
   return out;
 }
 
-void PasteText(HWND dialog, const std::string& text) {
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  char* bytes = static_cast<char*>(GlobalLock(memory));
-  lstrcpyA(bytes, text.c_str());
+// Puts the text on the clipboard, as another program's copy would, and pastes it into the
+// dialog's field with Ctrl+V.
+void PasteIntoField(HWND dialog, UINT format, const void* text, size_t size) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  CopyMemory(GlobalLock(memory), text, size);
   GlobalUnlock(memory);
   OpenClipboard(nullptr);
   EmptyClipboard();
-  SetClipboardData(CF_TEXT, memory);
+  SetClipboardData(format, memory);
   CloseClipboard();
   // A chord, so through the X server: sent as input right after the dialog took the focus, its
   // Ctrl could be lost.
   PressKeysThroughX(dialog, "ctrl+v");
+}
+
+void PasteText(HWND dialog, const std::string& text) {
+  PasteIntoField(dialog, CF_TEXT, text.c_str(), text.size() + 1);
+}
+
+void PasteText(HWND dialog, const std::wstring& text) {
+  PasteIntoField(dialog, CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
 }
 
 class SearchDialog : public ProgramTest {
@@ -85,6 +94,33 @@ TEST_F(SearchDialog, TypedExpressionsReachTheBrowserEncoded) {
 
 // Nothing is opened and the dialog is gone; the program goes on, and the dialog opens again
 // afresh.
+// Windows-1250 has no Cyrillic letters and no emoji: the field shows them, but the program
+// reads the field in that code page, where each becomes "?" (an emoji, two UTF-16 units, two),
+// and the site gets its any-character wildcard.
+TEST_F(SearchDialog, CharactersOutsideWindows1250ReachTheAddressAsQuestionMarks) {
+  struct Row {
+    std::wstring pasted;
+    std::wstring shown;  // lowered as it comes into the field
+    std::string query;
+  };
+  const Row rows[] = {
+      {L"\u041C\u043E\u0441\u043A\u0432\u0430", L"\u043C\u043E\u0441\u043A\u0432\u0430",
+       "%3F%3F%3F%3F%3F%3F"},
+      {L"Kot \U0001F408", L"kot \U0001F408", "kot+%3F%3F"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Utf8Of(row.pasted));
+    const OpenedDialog opened = OpenDialog(kSearchDialog);
+    ASSERT_NE(opened.window, nullptr);
+    PasteText(opened.window, row.pasted);
+    std::wstring shown;
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownText(opened.field)) == row.shown; }))
+        << "the field shows " << Utf8Of(shown);
+    ASSERT_TRUE(ClickSearch(opened));
+    EXPECT_EQ(CapturesOnceQuiet(), std::vector<std::string>{kSearchPrefix + row.query});
+  }
+}
+
 TEST_F(SearchDialog, EmptyFieldOpensNothingAndCloses) {
   const OpenedDialog opened = OpenDialog(kSearchDialog);
   ASSERT_NE(opened.window, nullptr);

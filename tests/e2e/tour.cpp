@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/expected.h"
@@ -23,13 +24,9 @@ constexpr int kShotMargin = 8;
 // the left of the menu, so that it reads as a taskbar.
 constexpr char kTaskbarClass[] = "Shell_TrayWnd";
 constexpr LONG kTaskbarLead = 120;
-// Wine 10's icon window exists as soon as the icon does; Wine 8 has none.
-constexpr DWORD kIconWindowWait = 500;
-// How long after the click the taskbar's tooltip may appear, and how long it stays.
-constexpr DWORD kTooltipShowWait = 1500;
-constexpr DWORD kTooltipLifeWait = 10000;
 
 RunningProgram Program{};
+int IconClicks = 0;
 std::string WindowsFolder;
 std::string UnixFolder;
 
@@ -86,8 +83,8 @@ bool SavePicture(const std::string& name, RECT area) {
   const std::string windowsTarget = WindowsFolder + "\\" + name;
   DeleteFileA(windowsTarget.c_str());
   const std::string command =
-      "/usr/bin/import -window root -crop " + geometry + " +repage 'png:" + target + "'";
-  if (RunUnix(command) != 0 ||
+      "/usr/bin/import -window root -crop " + geometry + " +repage " + ShellWord("png:" + target);
+  if (RunUnix(command, Limits::kActionMax) != 0 ||
       GetFileAttributesA(windowsTarget.c_str()) == INVALID_FILE_ATTRIBUTES) {
     return false;
   }
@@ -100,8 +97,8 @@ bool Gone(HWND window) {
 }
 
 // Where the icon shows in the taskbar, and the taskbar. Wine 10 gives each icon a window of
-// its own there; Wine 8 draws the icons into the taskbar itself, the first one at its right
-// end in a square as tall as the taskbar.
+// its own there, which it has as soon as the icon is there; Wine 8 draws the icons into the
+// taskbar itself, the first one at its right end in a square as tall as the taskbar.
 bool FindTaskbarIcon(RECT& icon, RECT& taskbar) {
   HWND bar = nullptr;
   if (!WaitUntil([&] {
@@ -111,7 +108,7 @@ bool FindTaskbarIcon(RECT& icon, RECT& taskbar) {
     return false;
   }
   taskbar = RectOf(bar);
-  HWND own = WaitForTrayIconWindow(kIconWindowWait);
+  HWND own = TrayIconWindow();
   if (own != nullptr && IsChild(bar, own)) {
     icon = RectOf(own);
   } else {
@@ -121,78 +118,129 @@ bool FindTaskbarIcon(RECT& icon, RECT& taskbar) {
   return true;
 }
 
-// Wine 8 shows the icon's tooltip over the open menu when the pointer has rested on the icon;
-// the picture waits until the tooltip has gone by itself.
-void WaitOutTooltip() {
-  HWND tip = nullptr;
-  if (WaitUntil([&] { return (tip = VisibleTaskbarTooltip()) != nullptr; }, kTooltipShowWait)) {
-    WaitUntil([&] { return !IsWindowVisible(tip); }, kTooltipLifeWait);
-  }
+POINT CentreOf(const RECT& area) {
+  return POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
 }
 
-// Opens the tray menu with a real click on the icon, as the user would. Returns the menu,
-// or null; the area to show is the menu with the taskbar's end below it, from the menu's
-// left edge or the icon's, whichever is further left, to the taskbar's right end.
-HWND OpenTrayMenu(RECT& shotArea) {
+// Opens the tray menu with a real click on the icon, as the user would; the menu once its
+// loop takes keys, or null. The taskbar tells a double click from the clicks it receives
+// alone (seen with Wine 8 and 10): a click on the icon soon after the one before, at about
+// the same place, is a double click to it, whatever was clicked in the program's windows
+// between, and opens no menu. So the first click is at the icon's centre and each later one
+// a double-click rectangle's width to one side of it, to the other side than the click
+// before: never inside that click's rectangle.
+HWND ClickIconForMenu(const RECT& icon) {
+  const POINT centre = CentreOf(icon);
+  const int side = IconClicks == 0 ? 0 : (IconClicks % 2 == 1 ? 1 : -1);
+  const int x = centre.x + side * GetSystemMetrics(SM_CXDOUBLECLK);
+  if (x < icon.left || x >= icon.right) {
+    Say("tour: the icon is too narrow to keep its clicks apart");
+    return nullptr;
+  }
+  ++IconClicks;
+  ClickAt(x, centre.y);
+  return WaitForMenuLoop(Pid());
+}
+
+// Opens the tray menu for its picture. The pointer rests on the icon until the taskbar shows
+// the icon's tip; the click then hides the tip, and it does not come back while the pointer
+// stays on the icon (seen on Wine 8 and 10), so the open menu is pictured without it. Returns
+// the menu, or null after saying why; the area to show is the menu with the taskbar's end
+// below it, from the menu's left edge or the icon's, whichever is further left, to the
+// taskbar's right end.
+HWND OpenTrayMenuForPicture(RECT& shotArea) {
   RECT icon = {};
   RECT taskbar = {};
   if (!FindTaskbarIcon(icon, taskbar)) {
+    Say("tour: no taskbar in Wine's desktop");
     return nullptr;
   }
-  ClickAt((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
-  HWND menu = WaitForMenuLoop(Pid());
-  if (menu != nullptr) {
-    const RECT shown = RectOf(menu);
-    shotArea = RECT{std::min(shown.left, icon.left) - kTaskbarLead, shown.top, taskbar.right,
-                    taskbar.bottom};
+  const POINT centre = CentreOf(icon);
+  PlaceCursor(centre.x, centre.y);
+  if (!WaitUntil([] { return VisibleTaskbarTooltip() != nullptr; })) {
+    Say("tour: the taskbar showed no tip with the pointer on the icon");
+    return nullptr;
   }
+  HWND menu = ClickIconForMenu(icon);
+  if (menu == nullptr) {
+    Say("tour: a click on the tray icon did not open the menu");
+    return nullptr;
+  }
+  if (!WaitUntil([] { return VisibleTaskbarTooltip() == nullptr; })) {
+    Say("tour: the icon's tip stayed over the open menu");
+    return nullptr;
+  }
+  const RECT shown = RectOf(menu);
+  shotArea = RECT{std::min(shown.left, icon.left) - kTaskbarLead, shown.top, taskbar.right,
+                  taskbar.bottom};
   return menu;
 }
 
-// Opens the menu and chooses an entry by its access key; false if the menu did not work.
-bool Choose(WORD accessKey, const wchar_t* entryText) {
-  RECT area = {};
-  HWND menu = OpenTrayMenu(area);
-  if (menu == nullptr) {
-    return false;
-  }
+// Chooses an entry of the open menu by its access key; false, after saying why, if the menu
+// did not take the key.
+bool ChooseInOpenMenu(WORD accessKey, const wchar_t* entryText) {
   TapKey(accessKey);
   if (!WaitUntil([&] { return FindPopupMenu(Pid()) == nullptr; })) {
+    Say("tour: the menu did not close on the key " + std::string(1, char(accessKey)));
     return false;
   }
   Say("Menu: chose " + Quoted(entryText) + " with the key " + std::string(1, char(accessKey)));
   return true;
 }
 
-// Types into the dialog's field, which has the focus when the dialog opens, and waits
-// until the field shows it.
-bool TypeInto(HWND field, const std::string& text) {
-  if (FocusOf(field) != field && FocusOf(field) != GetParent(field)) {
-    ClickCentre(field);
+// Opens the menu and chooses an entry by its access key; false, after saying why, if the menu
+// did not open or did not take the key.
+bool Choose(WORD accessKey, const wchar_t* entryText) {
+  RECT icon = {};
+  RECT taskbar = {};
+  if (!FindTaskbarIcon(icon, taskbar)) {
+    Say("tour: no taskbar in Wine's desktop");
+    return false;
   }
+  if (ClickIconForMenu(icon) == nullptr) {
+    Say("tour: a click on the tray icon did not open the menu");
+    return false;
+  }
+  return ChooseInOpenMenu(accessKey, entryText);
+}
+
+// Waits for the dialog that a menu entry opened, with all its controls and the focus in its
+// input control, which the program gives last of all; null if it did not come so far.
+HWND WaitForOpenedDialog(const DialogKind& kind) {
+  const OpenedDialog opened = WaitForDialog(Pid(), kind);
+  return opened.complete ? opened.window : nullptr;
+}
+
+// Types into the field, which has the focus, and waits until the field shows the text.
+bool TypeInto(HWND field, const std::string& text) {
   TypeText(text);
   return WaitUntil([&] { return TextOf(field) == text; });
 }
 
-bool PrintAddress() {
-  std::string address;
-  if (!WaitForCapture(address)) {
-    return false;
+// The addresses the shell handed to the browser since the last look, once no stand-in of the
+// browser runs any more: every address the program opened is in by then. False if one still
+// ran when the wait ended.
+bool AddressesGiven(std::vector<std::string>& given) {
+  given = CapturesOnceQuiet();
+  return !CaptureRunning();
+}
+
+// Says the one address the browser was given for a press; false if there was not exactly one,
+// as a browser would read it.
+bool SayTheAddress() {
+  std::vector<std::string> given;
+  const bool quiet = AddressesGiven(given);
+  for (const std::string& address : given) {
+    Say("  the browser was given: " + Cp1250ToUtf8(address));
   }
-  Say("  the browser was given: " + Cp1250ToUtf8(address));
-  return true;
+  return quiet && given.size() == 1 &&
+         given.front().compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
 }
 
 // Opens the page dialog from the menu and types the text into its field.
 HWND OpenPageDialogWith(const std::string& text) {
-  if (!Choose('O', L"&Otwórz..")) {
-    return nullptr;
-  }
-  HWND dialog = WaitForWindow(Pid(), kPageClass);
-  if (dialog == nullptr) {
-    return nullptr;
-  }
-  HWND combo = ChildOf(dialog, "ComboBox");
+  HWND dialog = Choose('O', L"&Otwórz..") ? WaitForOpenedDialog(kPageDialog) : nullptr;
+  HWND combo = dialog ? ChildAt(dialog, kPageDialog.inputIndex) : nullptr;
   HWND field = combo ? ChildOf(combo, "Edit") : nullptr;
   if (field == nullptr || !TypeInto(field, text)) {
     return nullptr;
@@ -204,9 +252,9 @@ HWND OpenPageDialogWith(const std::string& text) {
 int RunTour() {
   TakeCaptures();
   if (!StartProgram(Program)) {
-    return Fail("marrowquill.exe did not start (" + ProgramPath() + ")");
+    return Fail("marrowquill.exe did not start (" + Cp1250ToUtf8(ProgramPath()) + ")");
   }
-  Say("Started " + ProgramPath() + " (pid " + std::to_string(Pid()) + ")");
+  Say("Started " + Cp1250ToUtf8(ProgramPath()) + " (pid " + std::to_string(Pid()) + ")");
   HWND mainWindow = WaitForIcon(Pid());
   if (mainWindow == nullptr) {
     return Fail("the hidden main window or the tray icon did not appear");
@@ -214,27 +262,22 @@ int RunTour() {
   Say("The icon is in the tray; the main window stays hidden");
 
   RECT menuArea = {};
-  if (OpenTrayMenu(menuArea) == nullptr) {
-    return Fail("a click on the tray icon did not open the menu");
+  if (OpenTrayMenuForPicture(menuArea) == nullptr) {
+    return Fail("the tray menu could not be pictured");
   }
   Say("Tray menu opened by a click on the icon");
-  WaitOutTooltip();
   if (!SavePicture("tray-menu.png", menuArea)) {
     return Fail("no screenshot of the tray menu");
   }
-  TapKey(VK_ESCAPE);
-  if (!WaitUntil([&] { return FindPopupMenu(Pid()) == nullptr; })) {
-    return Fail("the menu did not close on Esc");
-  }
 
-  if (!Choose('S', L"&Szukaj..")) {
+  if (!ChooseInOpenMenu('S', L"&Szukaj..")) {
     return Fail("the menu entry \"Szukaj..\" could not be chosen");
   }
-  HWND search = WaitForWindow(Pid(), kSearchClass);
-  HWND edit = search ? ChildOf(search, "Edit") : nullptr;
+  HWND search = WaitForOpenedDialog(kSearchDialog);
+  HWND edit = search ? ChildAt(search, kSearchDialog.inputIndex) : nullptr;
   HWND searchButton = search ? ChildOf(search, "Button", kSearchButtonLabel) : nullptr;
   if (edit == nullptr || searchButton == nullptr) {
-    return Fail("the search dialog did not appear");
+    return Fail("the search dialog did not open with the focus in its field");
   }
   if (!TypeInto(edit, kSearchExample)) {
     return Fail("the search field did not take the text");
@@ -245,28 +288,29 @@ int RunTour() {
   }
   ClickCentre(searchButton);
   Say("  clicked \"Szukaj\"");
-  if (!PrintAddress()) {
-    return Fail("the browser was given no search address");
-  }
   if (!Gone(search)) {
     return Fail("the search dialog did not close after the search");
+  }
+  if (!SayTheAddress()) {
+    return Fail("the browser was not given one search address");
   }
 
   HWND page = OpenPageDialogWith(kPageExample);
   HWND openButton = page ? ChildOf(page, "Button", kOpenButtonLabel) : nullptr;
   if (openButton == nullptr) {
-    return Fail("the page dialog did not appear or did not take the text");
+    return Fail("the page dialog did not open with the focus in its field, or did not take the "
+                "text");
   }
   if (!SavePicture("page-dialog.png", RectOf(page))) {
     return Fail("no screenshot of the page dialog");
   }
   ClickCentre(openButton);
   Say("  clicked " + Quoted(kOpenButtonLabel));
-  if (!PrintAddress()) {
-    return Fail("the browser was given no page address");
-  }
   if (!Gone(page)) {
     return Fail("the page dialog did not close after opening the page");
+  }
+  if (!SayTheAddress()) {
+    return Fail("the browser was not given one page address");
   }
 
   page = OpenPageDialogWith(kNotPageExample);
@@ -291,8 +335,13 @@ int RunTour() {
     return Fail("the notice did not close on OK");
   }
   Say("  clicked OK; the page dialog stays open");
-  if (!TakeCaptures().empty()) {
-    return Fail("the browser was given an address for a text that is not a page number");
+  std::vector<std::string> given;
+  if (!AddressesGiven(given)) {
+    return Fail("the browser's stand-in did not end");
+  }
+  if (!given.empty()) {
+    return Fail("the browser was given " + Cp1250ToUtf8(given.front()) +
+                " for a text that is not a page number");
   }
   ClickCentre(ChildOf(page, "Button", kCloseButtonLabel));
   if (!Gone(page)) {
@@ -342,14 +391,16 @@ int main(int argc, char** argv) {
     Say("usage: tour.exe WINDOWS_FOLDER [UNIX_FOLDER]");
     return 2;
   }
+  // The arguments come in the ANSI code page; the Unix form is wanted in UTF-8.
   WindowsFolder = argv[1];
-  UnixFolder = argc > 2 ? argv[2] : "";
+  UnixFolder = argc > 2 ? Cp1250ToUtf8(argv[2]) : "";
   while (!WindowsFolder.empty() && WindowsFolder.back() == '\\') {
     WindowsFolder.pop_back();
   }
   CreateDirectoryA(WindowsFolder.c_str(), nullptr);
   if (!ResolveUnixFolder()) {
-    Say("tour: cannot tell the Unix form of " + WindowsFolder + "; give it as the second argument");
+    Say("tour: cannot tell the Unix form of " + Cp1250ToUtf8(WindowsFolder) +
+        "; give it as the second argument");
     return 2;
   }
   return RunTour();

@@ -58,7 +58,8 @@ UINT_PTR XWindowOf(HWND window);
 
 // The visible window that shows the icon in the notification area, where a real click on it
 // reaches the program, or null. The rig runs one program with one icon at a time, so the
-// tray's only icon is the program's.
+// tray's only icon is the program's. In the taskbar of Wine's desktop Wine 10 has it as soon
+// as the icon is there, and Wine 8 has none: it draws the icons into the taskbar itself.
 HWND TrayIconWindow();
 // The visible tooltip that the taskbar's process shows, or null.
 HWND VisibleTaskbarTooltip();

@@ -1,4 +1,4 @@
-#include "page/page_history.h"
+#include "base/page_history.h"
 
 #include <gtest/gtest.h>
 

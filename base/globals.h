@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "base/page_history.h"
 #include "format/byte_string.h"
-#include "page/page_history.h"
 
 // The guard object, the main class, the main window's title, the icon's tip and the
 // boxes' caption all carry the program's name.

@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "base/globals.h"
 
 LONG WindowCount = 0;
 HINSTANCE ModuleInstance = nullptr;

@@ -1,6 +1,6 @@
-#include "app/boxes.h"
+#include "base/boxes.h"
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 namespace {
 

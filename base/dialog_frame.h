@@ -2,7 +2,7 @@
 // messages their window procedures treat alike.
 #pragma once
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 // Opens the dialog's window, unless it is open already: the window is created, counted
 // in WindowCount and shown. Returns false when there is nothing more to do (the dialog was

@@ -1,8 +1,8 @@
-#include "app/dialog_frame.h"
+#include "base/dialog_frame.h"
 
 #include <cstring>
 
-#include "app/placement.h"
+#include "base/placement.h"
 
 namespace {
 
