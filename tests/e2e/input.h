@@ -1,12 +1,11 @@
-// The driver's input. Real input, as a user gives it: keys, typed text and
-// mouse buttons through the system's input queue (SendInput), the cursor placed
-// until it stays, and key chords and clicks through the X server itself (XTest,
-// as xdotool sends them). One step here is a posted message instead,
-// PressButton's click. The suites post further messages where a step is not
-// what they test or no user could give it: the press on the tray icon
-// (PostTrayMouse, program.h), the menu commands that open the dialogs
-// (OpenDialog's default way, program_fixture.h), WM_SETTEXT for a text that
-// cannot be typed, and the shell's and the system's own messages.
+// The driver's input. Real input, as a user gives it: keys, typed text and mouse buttons through
+// the system's input queue (SendInput), the cursor placed until it stays, and key chords and
+// clicks through the X server itself (XTest, as xdotool sends them). One step here is a posted
+// message instead, PressButton's click. The suites post further messages where a step is not
+// what they test or no user could give it: the press on the tray icon (PostTrayMouse,
+// program.h), the menu commands that open the dialogs (OpenDialog's default way,
+// program_fixture.h), WM_SETTEXT for a text that cannot be typed, and the shell's and the
+// system's own messages.
 #pragma once
 
 #include <windows.h>
@@ -14,45 +13,40 @@
 #include <initializer_list>
 #include <string>
 
-// Presses a button through its own click handling, as a mouse click on it
-// would, without the pointer: for the many cycles of the faults and soak suites
-// and for a box's OK. Posted, not sent: the press may open a modal box, and a
-// sent message would not return until that box is closed.
+// Presses a button through its own click handling, as a mouse click on it would, without the
+// pointer: for the soak suite's many cycles, the every-byte rows and a box's OK. Posted, not
+// sent: the press may open a modal box, and a sent message would not return until that box is
+// closed.
 void PressButton(HWND button);
 
-// Keys and buttons through the system's input queue (SendInput), which does not
-// pass through the X server. SendKey and SendMouseButton return at once, for
-// timings; PressKey and the rest keep the spacing of a user's keys. Good for
-// plain keys to the foreground window; a chord that must reach the global
-// hotkey goes through the X server (PressHotkey).
+// Keys and buttons through the system's input queue (SendInput), which does not pass through
+// the X server. SendKey and SendMouseButton return at once, for timings; PressKey and the rest
+// keep the spacing of a user's keys. Good for plain keys to the foreground window; a chord that
+// must reach the global hotkey goes through the X server (PressHotkey).
 void SendKey(WORD vk, bool down);
 void SendMouseButton(DWORD flags);
 void PressKey(WORD vk, bool down);
 void TapKey(WORD vk);
 void TapKeys(std::initializer_list<WORD> chord);
-// Types each character as a Unicode key event; Windows-1250 bytes are converted
-// first.
-void TypeText(const std::string &cp1250Text);
+// Types each character as a Unicode key event; Windows-1250 bytes are converted first.
+void TypeText(const std::string& cp1250Text);
 
 // Puts the cursor at the point and waits until it stays there.
 void PlaceCursor(int x, int y);
 void ClickAt(int x, int y);
 void ClickCentre(HWND window);
-// The pointer away from the tray, in the screen's middle: the icon's tip comes
-// when the pointer moves onto the icon, and goes when it leaves.
+// The pointer away from the tray, in the screen's middle: the icon's tip comes when the pointer
+// moves onto the icon, and goes when it leaves.
 void PointerToTheScreensMiddle();
 
-// Presses keys through the X server (XTest, as xdotool sends them), in
-// xdotool's names
-// ("ctrl+shift+r x"), with the X focus first put on the window and seen there;
-// null means a window of the driver's own, a program other than the one under
-// test. Keys through X move the X server's key state and Wine's together, so a
-// chord keeps its modifiers even while a window of the program takes the focus.
-// False if xdotool failed.
-bool PressKeysThroughX(HWND focused, const std::string &keys);
+// Presses keys through the X server (XTest, as xdotool sends them), in xdotool's names
+// ("ctrl+shift+r x"), with the X focus first put on the window and seen there; null means a
+// window of the driver's own, a program other than the one under test. Keys through X move
+// the X server's key state and Wine's together, so a chord keeps its modifiers even while a
+// window of the program takes the focus. False if xdotool failed.
+bool PressKeysThroughX(HWND focused, const std::string& keys);
 // The program's hotkey, Ctrl+Shift+R, pressed that way.
 bool PressHotkey(HWND focused = nullptr);
-// A click of the left button at the point through the X server, as a mouse
-// gives it: the pointer moved there and the button pressed and released by
-// XTest. False if xdotool failed.
+// A click of the left button at the point through the X server, as a mouse gives it: the
+// pointer moved there and the button pressed and released by XTest. False if xdotool failed.
 bool ClickThroughX(int x, int y);
