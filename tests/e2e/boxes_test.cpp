@@ -1,13 +1,14 @@
 // The boxes the program shows by themselves: the Info box, and the fatal error boxes, each
-// brought about as it comes to a user. The page dialog's notice is the page dialog's own
-// (page_dialog_test.cpp); the fatal boxes of a taskbar that has ended are the taskbar's
-// (taskbar_test.cpp).
+// brought about as it comes to a user or as a taskbar that refuses the icon brings it. The page
+// dialog's notice is the page dialog's own (page_dialog_test.cpp); the fatal boxes of a taskbar
+// that has ended are the taskbar's (taskbar_test.cpp).
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/recorded_taskbar_fixture.h"
 
 namespace {
 
@@ -85,6 +86,39 @@ TEST_F(FatalBoxes, EachFatalErrorShowsItsBoxAndEndsWithCodeOne) {
     ExpectFatalBox(program, row.text);
     StopProgram(program);
     hotkey.reset();
+  }
+}
+
+// The taskbar refusing the icon's add at start or its removal at Exit, as the stand-in
+// taskbar can: each a fatal box.
+using FatalBoxesAtTheTaskbar = RecordedTaskbarTest;
+
+// A refusal at either end of the icon's life is fatal, and nothing more is asked.
+TEST_F(FatalBoxesAtTheTaskbar, RefusedAddAtStartAndRefusedDeleteAtExitAreFatal) {
+  struct Row {
+    const char* name;
+    DWORD refused;
+    bool exitFirst;
+    const wchar_t* text;
+    const char* requests;
+  };
+  const Row rows[] = {
+      {"the add refused at start", NIM_ADD, false, kAddFailed, "NIM_ADD refused"},
+      {"the delete refused at Exit", NIM_DELETE, true, kRemoveFailed,
+       "NIM_ADD, NIM_DELETE refused"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(StartRow());
+    taskbar->RefuseEvery(row.refused);
+    if (row.exitFirst) {
+      ASSERT_NO_FATAL_FAILURE(StartAndSettle());
+      ChooseFromMenu('Z');
+    } else {
+      ASSERT_NO_FATAL_FAILURE(StartWatched());
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectFatalBox(program, row.text));
+    EXPECT_EQ(Sequence(Record()), row.requests);
   }
 }
 

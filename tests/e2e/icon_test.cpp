@@ -1,6 +1,6 @@
 // The icon and its menu: a real click on the icon, its tip under the pointer, which of the
-// icon's mouse messages open the menu, where the menu opens and what it shows, and its access
-// keys.
+// icon's mouse messages open the menu, where the menu opens and what it shows, its access keys,
+// and the icon's record and pixels as the taskbar receives them.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -9,6 +9,7 @@
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/recorded_taskbar_fixture.h"
 
 namespace {
 
@@ -170,6 +171,34 @@ TEST_F(IconMenuPlacement, MenuOpensWithItsTopRightCornerAtTheAnchor) {
     }
     ExpectMenuLikeTheDriversOwn(menu, own[i]);
   }
+}
+
+// The icon as the taskbar receives it, read by the stand-in taskbar.
+using IconAtTheTaskbar = RecordedTaskbarTest;
+
+TEST_F(IconAtTheTaskbar, StartAddsTheIconOnceWithItsRecord) {
+  ASSERT_NO_FATAL_FAILURE(StartAndSettle());
+  const std::vector<TaskbarRequest> requests = Record();
+  EXPECT_EQ(Sequence(requests), "NIM_ADD");
+  ExpectProgramsRecord(requests.front());
+}
+
+TEST_F(IconAtTheTaskbar, IconIsTheExesMainIcon) {
+  ASSERT_NO_FATAL_FAILURE(StartWatched());
+  const std::vector<TaskbarRequest> requests = Record();
+  const IconPicture& shown = requests.front().icon;
+  // The program loads its icon at the system's icon size.
+  EXPECT_EQ(shown.width, GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(shown.height, GetSystemMetrics(SM_CYICON));
+  const IconPicture expected =
+      PictureOfModuleIcon(ProgramPath(), kMainIconName, shown.width, shown.height);
+  ASSERT_FALSE(expected.color.empty()) << "the driver found no " << kMainIconName << " in "
+                                       << ProgramPath();
+  const IconPicture system = PictureOfIcon(LoadIconA(nullptr, IDI_APPLICATION));
+  ASSERT_FALSE(SamePicture(system, expected))
+      << kMainIconName << " cannot be told from the system's application icon";
+  EXPECT_FALSE(SamePicture(shown, system)) << "the taskbar received the system's application icon";
+  ExpectSamePicture(shown, expected);
 }
 
 }  // namespace

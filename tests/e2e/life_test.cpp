@@ -1,13 +1,15 @@
 // The program's life: its start (a hidden main window at idle priority, the guard), a second
 // copy and copies started together, a copy after the end, and Exit, also while windows and
-// boxes are open.
+// boxes are open, with the one removal of the icon that the taskbar receives at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/recorded_taskbar_fixture.h"
 
 namespace {
 
@@ -195,6 +197,35 @@ TEST_F(Life, ExitWhileWindowsAndBoxesAreOpenEndsWithCodeZero) {
                                         "ended process";
     }
     StopProgram(program);
+  }
+}
+
+// The icon's removal at the end as the taskbar receives it, read by the stand-in taskbar.
+using ExitAtTheTaskbar = RecordedTaskbarTest;
+
+// The icon is removed while the main window is being destroyed, before the process ends,
+// however the window is closed.
+TEST_F(ExitAtTheTaskbar, ClosingRemovesTheIconOnce) {
+  struct Row {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Row rows[] = {
+      {"\"Zakończ\" from the menu", [this] { ChooseFromMenu('Z'); }},
+      {"WM_CLOSE posted to the main window", [this] { PostMessageA(main, WM_CLOSE, 0, 0); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(StartRow());
+    ASSERT_NO_FATAL_FAILURE(StartAndSettle());
+    row.close();
+    EXPECT_EQ(WaitForExit(program), 0u);
+    const std::vector<TaskbarRequest> requests = Record();
+    ASSERT_EQ(Sequence(requests), "NIM_ADD, NIM_DELETE");
+    const TaskbarRequest& removal = requests.back();
+    EXPECT_EQ(removal.window, main) << "not the main window";
+    EXPECT_EQ(removal.id, kTrayIconUid);
+    EXPECT_TRUE(removal.windowExisted) << "the main window was gone when the removal came";
   }
 }
 

@@ -1,13 +1,17 @@
 // The taskbar going and coming back: TaskbarCreated after the icon has gone and while it is
-// there, and the fatal boxes once Wine's taskbar has ended. Wine's taskbar belongs to its
-// explorer process; once that has ended, no icon can be added or removed for the rest of the
-// Wine server's life, so the rig gives each of this suite's tests a Wine server of its own.
+// there, what the taskbar receives then, and the fatal boxes once Wine's taskbar has ended.
+// Wine's taskbar belongs to its explorer process; once that has ended, no icon can be added or
+// removed for the rest of the Wine server's life, so the rig gives each of this suite's tests a
+// Wine server of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/recorded_taskbar_fixture.h"
 
 namespace {
 
@@ -86,6 +90,56 @@ TEST_F(TaskbarGone, IconThatCannotBeAddedAtStartIsFatal) {
   ASSERT_NO_FATAL_FAILURE(EndTaskbar());
   ASSERT_TRUE(StartProgram(program));
   ExpectFatalBox(program, kAddFailed);
+}
+
+// TaskbarCreated as the taskbar receives what follows, read by the stand-in taskbar.
+using TaskbarCreatedAtTheTaskbar = RecordedTaskbarTest;
+
+// On TaskbarCreated the icon is added again; when the taskbar refuses the add (the icon may
+// still be there), the same record changes it in place; only when that fails too is it fatal.
+TEST_F(TaskbarCreatedAtTheTaskbar, TaskbarCreatedAddsTheIconAgain) {
+  struct Row {
+    const char* name;
+    int refusedAdds;
+    int refusedModifies;
+    const char* requests;  // after the add at start
+    size_t count;
+    bool fatal;
+  };
+  const Row rows[] = {
+      {"the icon gone: added again", 0, 0, "NIM_ADD", 1, false},
+      {"the add refused: the same record changes it", 1, 0, "NIM_ADD refused, NIM_MODIFY", 2,
+       false},
+      {"the add and the change refused: fatal", 1, 1, "NIM_ADD refused, NIM_MODIFY refused", 2,
+       true},
+  };
+  const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(StartRow());
+    ASSERT_NO_FATAL_FAILURE(StartAndSettle());
+    for (int i = 0; i < row.refusedAdds; ++i) {
+      taskbar->RefuseNext(NIM_ADD);
+    }
+    for (int i = 0; i < row.refusedModifies; ++i) {
+      taskbar->RefuseNext(NIM_MODIFY);
+    }
+    PostMessageA(main, taskbarCreated, 0, 0);
+    RecordOf(1 + row.count);
+    if (row.fatal) {
+      ASSERT_NO_FATAL_FAILURE(ExpectFatalBox(program, kAddFailed));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+      EXPECT_TRUE(StillRunning(program));
+    }
+    const std::vector<TaskbarRequest> requests = Record();
+    EXPECT_EQ(Sequence(requests), std::string("NIM_ADD, ") + row.requests);
+    for (size_t i = 1; i < requests.size(); ++i) {
+      SCOPED_TRACE(RequestName(requests[i].request) + " on TaskbarCreated");
+      ExpectProgramsRecord(requests[i]);
+      ExpectSamePicture(requests[i].icon, requests.front().icon);
+    }
+  }
 }
 
 }  // namespace
