@@ -14,8 +14,10 @@ add_executable(marrowquill WIN32
 )
 target_link_libraries(marrowquill PRIVATE mq_core shell32 gdi32 user32 kernel32)
 target_compile_definitions(marrowquill PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+# Stripped, without the functions and data nothing calls or reads, and with no time stamp in
+# its header, so that two builds of one commit are the same bytes.
 target_link_options(marrowquill PRIVATE -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
-target_compile_options(marrowquill PRIVATE ${MQ_NO_EXCEPTIONS} -ffunction-sections -fdata-sections)
+target_compile_options(marrowquill PRIVATE -fno-exceptions -ffunction-sections -fdata-sections)
 target_compile_options(mq_core PRIVATE -ffunction-sections -fdata-sections)
 
 # The program's texts are written readable in UTF-8 and stored as the Windows-1250 bytes its ANSI
@@ -23,17 +25,9 @@ target_compile_options(mq_core PRIVATE -ffunction-sections -fdata-sections)
 # character set but UTF-8: the static analysis configures with MQ_WINDOWS_1250_TEXTS off and
 # reads the same sources as UTF-8.
 option(MQ_WINDOWS_1250_TEXTS "Store the program's string literals as Windows-1250 bytes" ON)
-function(mq_windows_1250_texts target)
-  if(NOT MQ_WINDOWS_1250_TEXTS)
-    return()
-  endif()
-  if(MSVC)
-    target_compile_options(${target} PRIVATE /source-charset:utf-8 /execution-charset:.1250)
-  else()
-    target_compile_options(${target} PRIVATE -fexec-charset=CP1250)
-  endif()
-endfunction()
-mq_windows_1250_texts(marrowquill)
+if(MQ_WINDOWS_1250_TEXTS)
+  target_compile_options(marrowquill PRIVATE -fexec-charset=CP1250)
+endif()
 
 set_source_files_properties(res/marrowquill.rc PROPERTIES
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/marrowquill.ico;${PROJECT_SOURCE_DIR}/res/version.h")
