@@ -17,8 +17,15 @@ target_compile_definitions(marrowquill PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 # Stripped, without the functions and data nothing calls or reads, and with no time stamp in
 # its header, so that two builds of one commit are the same bytes.
 target_link_options(marrowquill PRIVATE -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
-target_compile_options(marrowquill PRIVATE -fno-exceptions -ffunction-sections -fdata-sections)
-target_compile_options(mq_core PRIVATE -ffunction-sections -fdata-sections)
+# The program throws nothing and calls no unwinder, and the platform-free library calls no code
+# of its callers, so no exception ever passes through their frames: neither carries unwind
+# tables, while the tests linked with the library keep their own. The runtime's start-up objects bring tables of their own, which stay: the default link
+# script keeps every .eh_frame, and crtbegin.o hands the section to libgcc's DLL when one is
+# loaded in the process.
+set(_mq_no_unwind_tables -fno-asynchronous-unwind-tables -fno-unwind-tables)
+target_compile_options(marrowquill PRIVATE -fno-exceptions ${_mq_no_unwind_tables}
+                       -ffunction-sections -fdata-sections)
+target_compile_options(mq_core PRIVATE ${_mq_no_unwind_tables} -ffunction-sections -fdata-sections)
 
 # The program's texts are written readable in UTF-8 and stored as the Windows-1250 bytes its ANSI
 # calls show, so a character that code page lacks stops the build. Clang takes no execution
