@@ -19,9 +19,9 @@ target_compile_definitions(marrowquill PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_options(marrowquill PRIVATE -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
 # The program throws nothing and calls no unwinder, and the platform-free library calls no code
 # of its callers, so no exception ever passes through their frames: neither carries unwind
-# tables, while the tests linked with the library keep their own. The runtime's start-up objects bring tables of their own, which stay: the default link
-# script keeps every .eh_frame, and crtbegin.o hands the section to libgcc's DLL when one is
-# loaded in the process.
+# tables, while the tests linked with the library keep their own. The runtime's start-up
+# objects bring tables of their own, which stay: the default link script keeps every
+# .eh_frame, and crtbegin.o hands the section to libgcc's DLL when one is loaded in the process.
 set(_mq_no_unwind_tables -fno-asynchronous-unwind-tables -fno-unwind-tables)
 target_compile_options(marrowquill PRIVATE -fno-exceptions ${_mq_no_unwind_tables}
                        -ffunction-sections -fdata-sections)
