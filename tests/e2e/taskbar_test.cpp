@@ -19,9 +19,10 @@ namespace {
 // before, while Wine's desktop still belonged to a live explorer.
 void EndTaskbar() {
   DWORD owner = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (owner = TaskbarOwner()) != 0; })) << "no Shell_TrayWnd";
-  std::printf("[ taskbar  ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageNameOf(owner).c_str(),
-              static_cast<unsigned long>(owner));
+  ASSERT_TRUE(WaitUntil([&] { return (owner = TaskbarOwner()) != 0; }))
+      << "no window of class " << kTaskbarClass;
+  std::printf("[ taskbar  ] %s belongs to %s (pid %lu)\n", kTaskbarClass,
+              ImageNameOf(owner).c_str(), static_cast<unsigned long>(owner));
   HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, owner);
   ASSERT_NE(process, nullptr);
   ASSERT_TRUE(TerminateProcess(process, 0));

@@ -20,9 +20,8 @@ constexpr char kSearchExample[] = "kot* ma?";
 constexpr char kPageExample[] = "12";
 constexpr char kNotPageExample[] = "0";
 constexpr int kShotMargin = 8;
-// The taskbar of Wine's desktop named "shell", and how much of it the tray picture shows to
-// the left of the menu, so that it reads as a taskbar.
-constexpr char kTaskbarClass[] = "Shell_TrayWnd";
+// How much of the taskbar of Wine's desktop named "shell" the tray picture shows to the left of
+// the menu, so that it reads as a taskbar.
 constexpr LONG kTaskbarLead = 120;
 
 RunningProgram Program{};
