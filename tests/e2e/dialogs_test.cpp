@@ -68,7 +68,7 @@ TEST_F(Dialogs, FieldSpacesItsCharactersByTheProgramFont) {
     const int last = static_cast<int>(std::wstring(row.measured).size());
     EXPECT_EQ(CharX(opened.field, last) - CharX(opened.field, 0), ExtentInUiFont(row.measured).cx);
     PostMessageA(opened.window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(opened.window); }));
+    ASSERT_TRUE(WaitForGone(opened.window)) << "the dialog stayed after WM_CLOSE";
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(Dialogs, TabEnterAndEscHaveNoDialogMeaning) {
       EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
       EXPECT_TRUE(CapturesOnceQuiet().empty());
       PostMessageA(opened.window, WM_CLOSE, 0, 0);
-      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(opened.window); }));
+      ASSERT_TRUE(WaitForGone(opened.window)) << "the dialog stayed after WM_CLOSE";
     }
   }
 }

@@ -37,7 +37,7 @@ TEST_F(Hotkey, OnlyItsHotkeyIdentifierOpensTheSearchDialog) {
     HWND dialog = WaitForWindow(pid(), kSearchClass);
     ASSERT_NE(dialog, nullptr) << "the hotkey did not open the search dialog";
     PostMessageA(dialog, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(WaitForGone(dialog)) << "the dialog stayed after WM_CLOSE";
   }
 }
 
@@ -51,7 +51,7 @@ TEST_F(Hotkey, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
   EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
   EXPECT_TRUE(IsWindowVisible(box));
   PressButton(ok);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(WaitForGone(box)) << "the Info box stayed after OK";
   EXPECT_EQ(ExitProgram(), 0u);
 }
 

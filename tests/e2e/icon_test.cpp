@@ -46,7 +46,7 @@ TEST_F(Icon, RealClickOnTheIconOpensTheMenu) {
     ASSERT_TRUE(way.click(x, (icon.top + icon.bottom) / 2)) << "the click could not be given";
     EXPECT_NE(WaitForMenuLoop(pid()), nullptr) << "a click on the icon opened no menu";
     TapKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+    ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu stayed after Esc";
     // Away from the tray, so that no tip of the icon comes up over the next click.
     PointerToTheScreensMiddle();
   }
@@ -83,7 +83,7 @@ TEST_F(Icon, OnlyButtonPressesOpenTheMenu) {
     PostTrayMouse(main, press);
     ASSERT_NE(WaitForMenuLoop(pid()), nullptr);
     TapKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+    ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu stayed after Esc";
   }
 }
 
@@ -130,7 +130,7 @@ class IconMenuPlacement : public ProgramTest {
 
 // The menu's entries as the platform draws them: like those of a menu with the same texts that
 // the driver opened itself at the same place.
-void ExpectMenuLikeTheDriversOwn(HWND menu, const TrackedMenu& own) {
+void ExpectMenuLikeTheDriversOwn(DWORD pid, HWND menu, const TrackedMenu& own) {
   const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
   const RECT shown = RectOf(menu);
   const ScreenShot drawn = DrawnShotOf(shown);
@@ -144,7 +144,7 @@ void ExpectMenuLikeTheDriversOwn(HWND menu, const TrackedMenu& own) {
     }
   }
   TapKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }));
+  ASSERT_TRUE(WaitForMenuClosed(pid)) << "the menu stayed after Esc";
   EXPECT_EQ(shown.left, own.rect.left);
   EXPECT_EQ(shown.top, own.rect.top);
   EXPECT_EQ(shown.right, own.rect.right);
@@ -169,7 +169,7 @@ TEST_F(IconMenuPlacement, MenuOpensWithItsTopRightCornerAtTheAnchor) {
     } else {
       EXPECT_LT(shown.top, row.anchor.y) << "the platform did not move the menu up";
     }
-    ExpectMenuLikeTheDriversOwn(menu, own[i]);
+    ExpectMenuLikeTheDriversOwn(pid(), menu, own[i]);
   }
 }
 

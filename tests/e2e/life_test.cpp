@@ -34,7 +34,7 @@ TEST_F(Life, MainWindowStaysHiddenAtIdlePriority) {
   // Opening and closing the menu must not bring the main window up either.
   ASSERT_NE(OpenMenu(), nullptr);
   TapKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+  ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu stayed after Esc";
   for (HWND window : ProcessWindows(pid(), kMainClass)) {
     EXPECT_FALSE(IsWindowVisible(window));
   }

@@ -32,8 +32,6 @@ class PageDialog : public ProgramTest {
     ClickCentre(page.action);
   }
 
-  bool DialogClosed() { return WaitUntil([&] { return !IsWindow(page.window); }); }
-
   // The combo box's list; the W form, since the A form comes back as UTF-16 across processes.
   std::vector<std::string> ListedTexts() {
     std::vector<std::string> texts;
@@ -60,7 +58,7 @@ class PageDialog : public ProgramTest {
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << text;
     EXPECT_EQ(address, expectedAddress);
-    EXPECT_TRUE(DialogClosed());
+    EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   }
 
   // Presses the key in the field and waits until the field shows the text.
@@ -171,14 +169,14 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
     ASSERT_NE(box, nullptr) << "no notice";
     ExpectBox(box, kProgramName, kNotPageNumber, kNoticeIcon, nullptr);
     ClickCentre(BoxButton(box));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(WaitForGone(box)) << "the notice stayed after OK";
     EXPECT_TRUE(IsWindowVisible(page.window));
     EXPECT_EQ(TextOf(page.field), row.text);
   }
   EXPECT_TRUE(CapturesOnceQuiet().empty());
   // Nothing was remembered either.
   ClickCentre(page.close);
-  ASSERT_TRUE(DialogClosed());
+  ASSERT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_TRUE(ListedTexts().empty());
 }
@@ -221,7 +219,7 @@ TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
   std::string address;
   ASSERT_TRUE(WaitForCapture(address));
   EXPECT_EQ(address, std::string(kPagePrefix) + "$a");
-  ASSERT_TRUE(DialogClosed());
+  ASSERT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(ListedTexts(), listed);
 }
@@ -266,7 +264,7 @@ TEST_F(PageDialog, UpAndDownStepThroughTheHistoryAndOpenThePickedEntry) {
   std::string address;
   ASSERT_TRUE(WaitForCapture(address)) << "no address for the picked entry";
   EXPECT_EQ(address, std::string(kPagePrefix) + "$B");
-  EXPECT_TRUE(DialogClosed());
+  EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   EXPECT_TRUE(CapturesOnceQuiet().empty()) << "more than the picked page was opened";
 }
 
@@ -305,7 +303,7 @@ TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {
     TypeText("12");
     ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == "12"; }));
     way.close(page);
-    EXPECT_TRUE(DialogClosed());
+    EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   }
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(TextOf(page.field), "");
@@ -376,7 +374,7 @@ TEST_F(PageDialog, EveryByteInTheFieldIsJudgedByTheRule) {
       std::string address;
       ASSERT_TRUE(WaitForCapture(address));
       EXPECT_EQ(address, kPagePrefix + byte);
-      ASSERT_TRUE(WaitTightly([&] { return !IsWindow(opened.window); }))
+      ASSERT_TRUE(WaitForGone(opened.window, Limits::kAction, Polling::kTight))
           << "the dialog stayed open";
       opened = ProgramTest::OpenDialog(kPageDialog);
       ASSERT_NE(opened.window, nullptr);
@@ -393,7 +391,8 @@ TEST_F(PageDialog, EveryByteInTheFieldIsJudgedByTheRule) {
       EXPECT_EQ(contents.text, kNotPageNumber);
     }
     PressButton(ok);
-    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(WaitForGone(box, Limits::kAction, Polling::kTight))
+        << "the notice stayed after OK";
     EXPECT_TRUE(IsWindow(opened.window)) << "the dialog closed on a rejected text";
     EXPECT_EQ(TextOf(opened.field), byte) << "the rejected text was changed";
   }

@@ -244,12 +244,6 @@ class ProgramTest : public ::testing::Test {
     return opened;
   }
 
-  // Clicks the button with the mouse and waits for the dialog to close.
-  static bool ClickAndSeeClosed(HWND dialog, HWND button) {
-    ClickCentre(button);
-    return WaitUntil([&] { return !IsWindow(dialog); });
-  }
-
   // Opens the tray menu as a right press on the icon would, and waits until its loop takes
   // keys. The press is posted as the message the shell sends for it: that reaches the program
   // also when its icon has been removed or the taskbar ended, and the menu opens wherever the
@@ -263,8 +257,7 @@ class ProgramTest : public ::testing::Test {
   void ChooseFromMenu(WORD accessKey) {
     ASSERT_NE(OpenMenu(), nullptr) << "the tray menu did not open";
     TapKey(accessKey);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }))
-        << "the menu did not close";
+    ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu did not close";
   }
 
   // Chooses "Zakończ" and waits for the end of the process.
@@ -312,7 +305,7 @@ class ProgramTest : public ::testing::Test {
       return info != nullptr;
     })) << "the Info box asked for after the posted messages did not come";
     PressButton(BoxButton(info));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(info); }));
+    ASSERT_TRUE(WaitForGone(info));
   }
 
   RunningProgram program{};

@@ -149,7 +149,7 @@ TEST_F(SearchDialog, EveryByteInTheFieldIsEncodedExactly) {
     }
     EXPECT_EQ(field, shown) << "field holds " << Hex(field);
     PressButton(opened.action);
-    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(opened.window); }))
+    ASSERT_TRUE(WaitForGone(opened.window, Limits::kAction, Polling::kTight))
         << "the dialog stayed open";
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << Hex(field);

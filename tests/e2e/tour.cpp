@@ -91,10 +91,6 @@ bool SavePicture(const std::string& name, RECT area) {
   return true;
 }
 
-bool Gone(HWND window) {
-  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
-}
-
 // Where the icon shows in the taskbar, and the taskbar. Wine 10 gives each icon a window of
 // its own there, which it has as soon as the icon is there; Wine 8 draws the icons into the
 // taskbar itself, the first one at its right end in a square as tall as the taskbar.
@@ -179,7 +175,7 @@ HWND OpenTrayMenuForPicture(RECT& shotArea) {
 // did not take the key.
 bool ChooseInOpenMenu(WORD accessKey, const wchar_t* entryText) {
   TapKey(accessKey);
-  if (!WaitUntil([&] { return FindPopupMenu(Pid()) == nullptr; })) {
+  if (!WaitForMenuClosed(Pid())) {
     Say("tour: the menu did not close on the key " + std::string(1, char(accessKey)));
     return false;
   }
@@ -287,7 +283,7 @@ int RunTour() {
   }
   ClickCentre(searchButton);
   Say("  clicked \"Szukaj\"");
-  if (!Gone(search)) {
+  if (!WaitForGone(search)) {
     return Fail("the search dialog did not close after the search");
   }
   if (!SayTheAddress()) {
@@ -305,7 +301,7 @@ int RunTour() {
   }
   ClickCentre(openButton);
   Say("  clicked " + Quoted(kOpenButtonLabel));
-  if (!Gone(page)) {
+  if (!WaitForGone(page)) {
     return Fail("the page dialog did not close after opening the page");
   }
   if (!SayTheAddress()) {
@@ -330,7 +326,7 @@ int RunTour() {
     return Fail("no screenshot of the notice");
   }
   ClickCentre(BoxButton(notice));
-  if (!Gone(notice)) {
+  if (!WaitForGone(notice)) {
     return Fail("the notice did not close on OK");
   }
   Say("  clicked OK; the page dialog stays open");
@@ -343,7 +339,7 @@ int RunTour() {
                 " for a text that is not a page number");
   }
   ClickCentre(ChildOf(page, "Button", kCloseButtonLabel));
-  if (!Gone(page)) {
+  if (!WaitForGone(page)) {
     return Fail("the page dialog did not close on \"Zamknij\"");
   }
   Say("  clicked \"Zamknij\"; the dialog closed");
@@ -365,7 +361,7 @@ int RunTour() {
     return Fail("no screenshot of the Info box");
   }
   ClickCentre(BoxButton(info));
-  if (!Gone(info)) {
+  if (!WaitForGone(info)) {
     return Fail("the Info box did not close on OK");
   }
   Say("  clicked OK");

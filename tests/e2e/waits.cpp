@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/e2e/expected.h"
+#include "tests/e2e/input.h"
 #include "tests/e2e/pixels.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/rig_bridges.h"
@@ -46,6 +47,15 @@ bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs) {
   return Poll(condition, waitMs, 1);
 }
 
+namespace {
+
+bool WaitPolling(Polling polling, const std::function<bool()>& condition, DWORD waitMs) {
+  return polling == Polling::kTight ? WaitTightly(condition, waitMs)
+                                    : WaitUntil(condition, waitMs);
+}
+
+}  // namespace
+
 void Pause(DWORD ms) { Sleep(Scaled(ms)); }
 
 DWORD WaitForExit(const RunningProgram& program, DWORD waitMs) {
@@ -87,6 +97,19 @@ HWND WaitForMenuLoop(DWORD pid, DWORD waitMs) {
                      waitMs)
              ? menu
              : nullptr;
+}
+
+bool WaitForMenuClosed(DWORD pid, DWORD waitMs, Polling polling) {
+  return WaitPolling(polling, [&] { return FindPopupMenu(pid) == nullptr; }, waitMs);
+}
+
+bool WaitForGone(HWND window, DWORD waitMs, Polling polling) {
+  return WaitPolling(polling, [&] { return !IsWindow(window); }, waitMs);
+}
+
+bool ClickAndSeeClosed(HWND window, HWND button) {
+  ClickCentre(button);
+  return WaitForGone(window);
 }
 
 HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs) {

@@ -34,6 +34,8 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = Limits::kA
 // Like WaitUntil, but polls every millisecond: for thousands of cycles that must not each
 // lose the usual 20 ms pause.
 bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs = Limits::kAction);
+// How a wait below polls: as WaitUntil does, or as WaitTightly does.
+enum class Polling { kUsual, kTight };
 
 // A pause where the platform gives nothing to wait for. Every caller passes a constant named
 // for its reason (WineQuirks and InputPacing in expected.h); the pause is scaled.
@@ -52,6 +54,13 @@ HWND WaitForIcon(DWORD pid, DWORD waitMs = Limits::kAction);
 HWND WaitForTrayIconWindow(DWORD waitMs = Limits::kAction);
 // The process's popup menu once its menu loop runs and takes keys.
 HWND WaitForMenuLoop(DWORD pid, DWORD waitMs = Limits::kAction);
+// True once the process shows no popup menu.
+bool WaitForMenuClosed(DWORD pid, DWORD waitMs = Limits::kAction,
+                       Polling polling = Polling::kUsual);
+// True once the window no longer exists: a dialog or a box closed is destroyed, not hidden.
+bool WaitForGone(HWND window, DWORD waitMs = Limits::kAction, Polling polling = Polling::kUsual);
+// Clicks the button with the mouse (ClickCentre) and waits until the window is gone.
+bool ClickAndSeeClosed(HWND window, HWND button);
 // A visible message box of the process, with its button.
 HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = Limits::kAction);
 
