@@ -30,7 +30,7 @@ TEST_F(Hotkey, OnlyItsHotkeyIdentifierOpensTheSearchDialog) {
     SCOPED_TRACE(row.wParam);
     PostMessageA(main, WM_HOTKEY, row.wParam, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'R'));
     if (!row.opens) {
-      ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+      ASSERT_EQ(AwaitPostedMessages(main), "");
       EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
       continue;
     }

@@ -75,7 +75,7 @@ TEST_F(Icon, OnlyButtonPressesOpenTheMenu) {
                        WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEMOVE}) {
     SCOPED_TRACE(ignored);
     PostTrayMouse(main, ignored);
-    ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+    ASSERT_EQ(AwaitPostedMessages(main), "");
     EXPECT_EQ(FindPopupMenu(pid()), nullptr);
   }
   for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {

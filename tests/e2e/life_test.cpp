@@ -59,7 +59,7 @@ TEST_F(Life, WindowRecorderSeesTheMainWindowMadeByTheFirstCopy) {
   StopProgram(program);
   StartRecordingWindows();
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  ASSERT_EQ(AwaitPostedMessages(main), "");
   const std::vector<HWND> made = WindowsMadeByThread(program.info.dwThreadId);
   EXPECT_NE(std::find(made.begin(), made.end(), main), made.end())
       << "the rig: the recorder did not record the main window (" << made.size()

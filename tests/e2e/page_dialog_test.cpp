@@ -73,15 +73,14 @@ class PageDialog : public ProgramTest {
   }
 
   // Presses a key that should leave the field as it is, and sees the field after it. An entry
-  // stepped to is shown selected as a whole; the field takes its keys in order, so once a Home
-  // pressed after the key has put the caret at the start, the key was handled too.
+  // stepped to is shown selected as a whole, so a Home pressed after the key shows when the
+  // field has handled the key (WaitForKeysHandled).
   testing::AssertionResult KeyLeaves(WORD vk, const std::string& expected) {
     if (!WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) != 0; })) {
       return testing::AssertionFailure() << "the entry shown is not selected in the field";
     }
     TapKey(vk);
-    TapKey(VK_HOME);
-    if (!WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) == 0; })) {
+    if (!WaitForKeysHandled(page.field)) {
       return testing::AssertionFailure() << "Home did not reach the field";
     }
     const std::string shown = TextOf(page.field);
@@ -127,10 +126,11 @@ TEST_F(PageDialog, CaptionsUseTheProgramFont) {
 TEST_F(PageDialog, FieldTakesAtMostSixCharacters) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   TypeText("1234567");
-  // Keys are taken in order: once Home has moved the caret, the seventh key was handled too.
-  TapKey(VK_HOME);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) == 0; }))
-      << "Home did not reach the field";
+  // Once six are in, the caret stands after them; once Home has moved it back, the seventh key
+  // was handled too.
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field).size() >= 6; }))
+      << "the field holds \"" << TextOf(page.field) << "\"";
+  ASSERT_TRUE(WaitForKeysHandled(page.field)) << "Home did not reach the field";
   EXPECT_EQ(TextOf(page.field), "123456");
 }
 
@@ -273,7 +273,7 @@ TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {
   ShowWindow(page.window, SW_MINIMIZE);
   ASSERT_TRUE(WaitUntil([&] { return IsIconic(page.window) != 0; }));
   ChooseFromMenu('O');
-  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  ASSERT_EQ(AwaitPostedMessages(main), "");
   EXPECT_TRUE(IsIconic(page.window));
   EXPECT_EQ(ProcessWindows(pid(), kPageClass), std::vector<HWND>{page.window});
 }

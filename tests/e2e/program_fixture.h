@@ -290,24 +290,6 @@ class ProgramTest : public ::testing::Test {
     return WaitForExit(program);
   }
 
-  // Returns once the program has handled every message posted to it before: it takes its
-  // posted messages in order, so an Info box asked for now comes after all of them. The box is
-  // closed again.
-  void AwaitPostedMessages() {
-    PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
-    HWND info = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (HWND box : ProcessWindows(pid(), kMessageBoxClass)) {
-        if (IsWindowVisible(box) && GetWindow(box, GW_OWNER) == main && BoxButton(box)) {
-          info = box;
-        }
-      }
-      return info != nullptr;
-    })) << "the Info box asked for after the posted messages did not come";
-    PressButton(BoxButton(info));
-    ASSERT_TRUE(WaitForGone(info));
-  }
-
   RunningProgram program{};
   HWND main = nullptr;
 };

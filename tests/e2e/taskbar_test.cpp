@@ -57,7 +57,7 @@ TEST_F(Taskbar, IconComesBackWhenTheTaskbarIsCreatedAgain) {
 TEST_F(Taskbar, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
   const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   PostMessageA(main, taskbarCreated, 0, 0);
-  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  ASSERT_EQ(AwaitPostedMessages(main), "");
   EXPECT_TRUE(StillRunning(program));
   EXPECT_EQ(FindPopupMenu(pid()), nullptr);
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
@@ -130,7 +130,7 @@ TEST_F(TaskbarCreatedAtTheTaskbar, TaskbarCreatedAddsTheIconAgain) {
     if (row.fatal) {
       ASSERT_NO_FATAL_FAILURE(ExpectFatalBox(program, kAddFailed));
     } else {
-      ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+      ASSERT_EQ(AwaitPostedMessages(main), "");
       EXPECT_TRUE(StillRunning(program));
     }
     const std::vector<TaskbarRequest> requests = Record();

@@ -155,6 +155,33 @@ OpenedDialog WaitForDialog(DWORD pid, const DialogKind& kind, DialogReady ready,
   return opened;
 }
 
+std::string AwaitPostedMessages(HWND mainWindow) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(mainWindow, &pid);
+  PostMessageA(mainWindow, WM_COMMAND, kCommandInfo, 0);
+  HWND info = nullptr;
+  if (!WaitUntil([&] {
+        for (HWND box : ProcessWindows(pid, kMessageBoxClass)) {
+          if (IsWindowVisible(box) && GetWindow(box, GW_OWNER) == mainWindow && BoxButton(box)) {
+            info = box;
+          }
+        }
+        return info != nullptr;
+      })) {
+    return "the Info box asked for after the posted messages did not come";
+  }
+  PressButton(BoxButton(info));
+  if (!WaitForGone(info)) {
+    return "the Info box asked for after the posted messages stayed after OK";
+  }
+  return "";
+}
+
+bool WaitForKeysHandled(HWND field) {
+  TapKey(VK_HOME);
+  return WaitUntil([&] { return SendMessageA(field, EM_GETSEL, 0, 0) == 0; });
+}
+
 bool WaitForCapture(std::string& address, DWORD waitMs) {
   std::vector<std::string> got;
   if (!WaitUntil(

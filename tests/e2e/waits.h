@@ -1,6 +1,9 @@
 // Waiting: the rig's few limits under its one time setting, the polling loop, every wait for
 // what the program or the platform shows, and the few pauses where it shows nothing to wait
-// for. A wait that a suite needs and that is not here is written here, not in the suite.
+// for. A wait that a suite needs and that is not here is written here, not in the suite. A few
+// waits give the step whose outcome they wait for themselves: the click that closes a window,
+// and the barriers that the program's own order of handling makes (a message posted after the
+// others, Home pressed after the other keys).
 #pragma once
 
 #include <windows.h>
@@ -85,6 +88,18 @@ enum class DialogReady { kFocusInField, kControlsMade };
 OpenedDialog WaitForDialog(DWORD pid, const DialogKind& kind,
                            DialogReady ready = DialogReady::kFocusInField,
                            DWORD waitMs = Limits::kAction);
+
+// Returns "" once the program has handled every message posted to its main window before, or
+// what was seen last. The program takes its posted messages in order, so an Info box asked for
+// by a message posted now comes after all of them; the box is closed again.
+std::string AwaitPostedMessages(HWND mainWindow);
+
+// Presses Home in the field, which has the focus, and waits until its caret stands at the start
+// with nothing selected: the field takes its keys in order, so by then every key sent to it
+// before has been handled. That tells only where the caret stood elsewhere, or a selection
+// showed, before Home came: the caller sees the field so first. False if Home did not reach
+// the field.
+bool WaitForKeysHandled(HWND field);
 
 // The next address the shell handed to the browser's stand-in; false if none came, if more
 // than one came at once, or if it was a bad one (address is then the first).
