@@ -228,8 +228,7 @@ bool SayTheAddress() {
   for (const std::string& address : given) {
     Say("  the browser was given: " + Cp1250ToUtf8(address));
   }
-  return quiet && given.size() == 1 &&
-         given.front().compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
+  return quiet && OneReadableAddress(given);
 }
 
 // Opens the page dialog from the menu and types the text into its field.

@@ -193,7 +193,7 @@ bool WaitForCapture(std::string& address, DWORD waitMs) {
     return false;
   }
   address = got.front();
-  return got.size() == 1 && address.compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
+  return OneReadableAddress(got);
 }
 
 std::vector<std::string> CapturesOnceQuiet() {
