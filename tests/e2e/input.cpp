@@ -20,6 +20,10 @@ void SendKeyInput(WORD vk, WORD scan, DWORD flags) {
 
 void PressButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+bool SetFieldText(HWND field, const std::string& cp1250Text) {
+  return SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(cp1250Text.c_str())) != 0;
+}
+
 void SendKey(WORD vk, bool down) {
   SendKeyInput(vk, static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)),
                down ? 0 : KEYEVENTF_KEYUP);

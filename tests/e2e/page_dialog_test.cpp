@@ -22,10 +22,6 @@ class PageDialog : public ProgramTest {
     label = ChildAt(page.window, kPageLabelIndex);
   }
 
-  void SetField(const std::string& text) {
-    SendMessageA(page.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-
   // Types the text into the field with the keyboard and clicks "Otwórz" with the mouse.
   void TypeAndOpen(const std::string& text) {
     TypeText(text);
@@ -157,11 +153,11 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
                           {"000", true}, {"\t5", WineQuirks::kEditKeepsTypedTab}};
   for (const Row& row : rejected) {
     SCOPED_TRACE(row.text);
-    SetField("");
+    ASSERT_TRUE(SetFieldText(page.field, ""));
     if (row.typed) {
       TypeText(row.text);
     } else {
-      SetField(row.text);
+      ASSERT_TRUE(SetFieldText(page.field, row.text));
     }
     ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == row.text; }));
     ClickCentre(page.action);
@@ -367,7 +363,7 @@ TEST_F(PageDialog, EveryByteInTheFieldIsJudgedByTheRule) {
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
-    SendMessageA(opened.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    ASSERT_TRUE(SetFieldText(opened.field, byte));
     ASSERT_EQ(TextOf(opened.field), byte);
     PressButton(opened.action);
     if (value >= '1' && value <= '9') {

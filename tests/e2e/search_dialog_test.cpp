@@ -118,7 +118,7 @@ TEST_F(SearchDialog, EveryByteInTheFieldIsEncodedExactly) {
     SCOPED_TRACE(value);
     const OpenedDialog opened = OpenDialog(kSearchDialog);
     ASSERT_NE(opened.window, nullptr);
-    SendMessageA(opened.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    ASSERT_TRUE(SetFieldText(opened.field, byte));
     const std::string field = TextOf(opened.field);
     std::string shown = byte;
     if (WineQuirks::kLowercaseEditLowersSetText) {
