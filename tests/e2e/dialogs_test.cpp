@@ -63,8 +63,7 @@ TEST_F(Dialogs, FieldSpacesItsCharactersByTheProgramFont) {
     const OpenedDialog opened = OpenDialog(row.kind);
     ASSERT_NE(opened.window, nullptr);
     TypeText(row.typed);
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == row.shown; }))
-        << "the field holds \"" << TextOf(opened.field) << "\"";
+    ASSERT_EQ(WaitForText(opened.field, row.shown), row.shown);
     const int last = static_cast<int>(std::wstring(row.measured).size());
     EXPECT_EQ(CharX(opened.field, last) - CharX(opened.field, 0), ExtentInUiFont(row.measured).cx);
     PostMessageA(opened.window, WM_CLOSE, 0, 0);
@@ -88,8 +87,7 @@ TEST_F(Dialogs, TabEnterAndEscHaveNoDialogMeaning) {
       TypeText("12");
       TapKey(key.vk);
       TypeText("3");
-      ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == "123"; }))
-          << "the field holds \"" << TextOf(opened.field) << "\"";
+      ASSERT_EQ(WaitForText(opened.field, "123"), "123");
       EXPECT_TRUE(IsWindowVisible(opened.window));
       EXPECT_TRUE(FocusIsIn(opened.input));
       EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());

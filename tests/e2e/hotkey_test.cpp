@@ -61,7 +61,7 @@ TEST_F(Hotkey, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   const OpenedDialog first = OpenDialog(kSearchDialog, OpenWay::kHotkey);
   ASSERT_NE(first.window, nullptr);
   TypeText("kot");
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(first.field) == "kot"; }));
+  ASSERT_EQ(WaitForText(first.field, "kot"), "kot");
   SetWindowPos(first.window, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitUntil(
       [&] { return RectOf(first.window).left == 10 && RectOf(first.window).top == 20; }));
@@ -70,7 +70,7 @@ TEST_F(Hotkey, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   // letter is in the field, the hotkey before it has been handled.
   ASSERT_TRUE(PressKeysThroughX(first.window, "ctrl+shift+r x"))
       << "xdotool could not press the keys";
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(first.field) == "kotx"; }))
+  ASSERT_EQ(WaitForText(first.field, "kotx"), "kotx")
       << "the letter after the hotkey did not reach the field";
   EXPECT_EQ(ProcessWindows(pid(), kSearchClass), std::vector<HWND>{first.window});
   EXPECT_EQ(RectOf(first.window).left, 10);

@@ -60,8 +60,8 @@ class PageDialog : public ProgramTest {
   // Presses the key in the field and waits until the field shows the text.
   testing::AssertionResult KeyShows(WORD vk, const std::string& expected) {
     TapKey(vk);
-    std::string shown;
-    if (WaitUntil([&] { return (shown = TextOf(page.field)) == expected; })) {
+    const std::string shown = WaitForText(page.field, expected);
+    if (shown == expected) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "the field shows \"" << shown << "\", not \""
@@ -159,7 +159,7 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
     } else {
       ASSERT_TRUE(SetFieldText(page.field, row.text));
     }
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == row.text; }));
+    ASSERT_EQ(WaitForText(page.field, row.text), row.text);
     ClickCentre(page.action);
     HWND box = WaitForWindow(pid(), kMessageBoxClass);
     ASSERT_NE(box, nullptr) << "no notice";
@@ -297,7 +297,7 @@ TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
     EXPECT_EQ(TextOf(page.field), "");
     TypeText("12");
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == "12"; }));
+    ASSERT_EQ(WaitForText(page.field, "12"), "12");
     way.close(page);
     EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   }

@@ -34,7 +34,7 @@ TEST_F(SearchDialog, TypedTextIsLoweredAndSearchedOnce) {
   const OpenedDialog opened = OpenDialog(kSearchDialog);
   ASSERT_NE(opened.window, nullptr);
   TypeText("Ab C");
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == "ab c"; }));
+  ASSERT_EQ(WaitForText(opened.field, "ab c"), "ab c");
   ASSERT_TRUE(ClickSearch(opened));
   EXPECT_EQ(CapturesOnceQuiet(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
 }
@@ -62,8 +62,8 @@ TEST_F(SearchDialog, TypedExpressionsReachTheBrowserEncoded) {
     } else {
       TypeText(typed);
     }
-    ASSERT_TRUE(
-        WaitUntil([&] { return TextOf(opened.field) == typed.substr(0, kExpressionLimit); }));
+    const std::string kept = typed.substr(0, kExpressionLimit);
+    ASSERT_EQ(WaitForText(opened.field, kept), kept);
     ASSERT_TRUE(ClickSearch(opened));
     EXPECT_EQ(CapturesOnceQuiet(), std::vector<std::string>{kSearchPrefix + row.query});
   }

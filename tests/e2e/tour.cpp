@@ -209,7 +209,7 @@ HWND WaitForOpenedDialog(const DialogKind& kind) {
 // Types into the field, which has the focus, and waits until the field shows the text.
 bool TypeInto(HWND field, const std::string& text) {
   TypeText(text);
-  return WaitUntil([&] { return TextOf(field) == text; });
+  return WaitForText(field, text) == text;
 }
 
 // The addresses the shell handed to the browser since the last look, once no stand-in of the

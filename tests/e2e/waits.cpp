@@ -99,6 +99,12 @@ HWND WaitForMenuLoop(DWORD pid, DWORD waitMs) {
              : nullptr;
 }
 
+std::string WaitForText(HWND window, const std::string& cp1250Text, DWORD waitMs) {
+  std::string held;
+  WaitUntil([&] { return (held = TextOf(window)) == cp1250Text; }, waitMs);
+  return held;
+}
+
 bool WaitForMenuClosed(DWORD pid, DWORD waitMs, Polling polling) {
   return WaitPolling(polling, [&] { return FindPopupMenu(pid) == nullptr; }, waitMs);
 }

@@ -57,6 +57,10 @@ HWND WaitForIcon(DWORD pid, DWORD waitMs = Limits::kAction);
 HWND WaitForTrayIconWindow(DWORD waitMs = Limits::kAction);
 // The process's popup menu once its menu loop runs and takes keys.
 HWND WaitForMenuLoop(DWORD pid, DWORD waitMs = Limits::kAction);
+// The window's text (TextOf) once it is that text, or what it held last if that did not come
+// within the wait: compared with the text, a failure says what the field showed.
+std::string WaitForText(HWND window, const std::string& cp1250Text,
+                        DWORD waitMs = Limits::kAction);
 // True once the process shows no popup menu.
 bool WaitForMenuClosed(DWORD pid, DWORD waitMs = Limits::kAction,
                        Polling polling = Polling::kUsual);
