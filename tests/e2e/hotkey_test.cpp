@@ -55,8 +55,10 @@ TEST_F(Hotkey, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
   EXPECT_EQ(ExitProgram(), 0u);
 }
 
-// A dialog already open is left as it is, moved and typed into; once closed, the hotkey opens
-// a fresh one, as created.
+// A search dialog already open, moved and typed into, is left as it is when the hotkey asks for
+// it again: the same window at the same place with its text, and the keys still go to its
+// field. Once closed, the hotkey opens a fresh one, as created. (That a minimised dialog asked
+// for again stays minimised is seen in the page dialog's suite, from the menu.)
 TEST_F(Hotkey, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   const OpenedDialog first = OpenDialog(kSearchDialog, OpenWay::kHotkey);
   ASSERT_NE(first.window, nullptr);

@@ -264,6 +264,10 @@ TEST_F(PageDialog, UpAndDownStepThroughTheHistoryAndOpenThePickedEntry) {
   EXPECT_TRUE(CapturesOnceQuiet().empty()) << "more than the picked page was opened";
 }
 
+// Asked for again from the menu while minimised, the page dialog is left alone: the same window,
+// still minimised, neither restored nor made again. (That an open dialog keeps its place and its
+// text, and that a fresh one follows its close, is seen in the hotkey's suite, for the search
+// dialog.)
 TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   ShowWindow(page.window, SW_MINIMIZE);
