@@ -123,26 +123,26 @@ class IconMenuPlacement : public ProgramTest {
     const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
     for (size_t i = 0; i < kMenuRowCount; ++i) {
       own[i] = TrackOwnMenu(entries, kMenuRows[i].anchor, TPM_RIGHTALIGN | TPM_TOPALIGN);
+      ASSERT_TRUE(own[i].ended)
+          << "the rig: the driver's own menu did not end on EndMenu from another thread";
     }
   }
   TrackedMenu own[kMenuRowCount] = {};
 };
 
 // The menu's entries as the platform draws them: like those of a menu with the same texts that
-// the driver opened itself at the same place.
+// the driver opened itself at the same place. They are compared as drawn because this process
+// cannot read the menu, which is seen here on the running Wine.
 void ExpectMenuLikeTheDriversOwn(DWORD pid, HWND menu, const TrackedMenu& own) {
-  const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
   const RECT shown = RectOf(menu);
   const ScreenShot drawn = DrawnShotOf(shown);
-  if (WineQuirks::kMenusReadableFromAnotherProcess) {
-    const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
-    ASSERT_EQ(GetMenuItemCount(handle), static_cast<int>(entries.size()));
-    for (UINT i = 0; i < entries.size(); ++i) {
-      wchar_t text[64] = {};
-      GetMenuStringW(handle, i, text, 64, MF_BYPOSITION);
-      EXPECT_EQ(std::wstring(text), entries[i]);
-    }
-  }
+  const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+  SetLastError(0);
+  const int count = GetMenuItemCount(handle);
+  const DWORD error = GetLastError();
+  EXPECT_EQ(count >= 0, WineQuirks::kMenusReadableFromAnotherProcess)
+      << "GetMenuItemCount in the driver on the program's menu gave " << count << ", error "
+      << error;
   TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitForMenuClosed(pid)) << "the menu stayed after Esc";
   EXPECT_EQ(shown.left, own.rect.left);

@@ -50,11 +50,29 @@ class PageDialog : public ProgramTest {
   // Opens the dialog, opens one page through it and checks that the browser got it.
   void OpenPage(const std::string& text, const std::string& expectedAddress) {
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    ASSERT_NO_FATAL_FAILURE(TypeAndSeeOpened(text, expectedAddress));
+  }
+
+  // Types the text into the open dialog, clicks "Otwórz" and checks that the browser got the
+  // address and the dialog closed.
+  void TypeAndSeeOpened(const std::string& text, const std::string& expectedAddress) {
     TypeAndOpen(text);
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << text;
     EXPECT_EQ(address, expectedAddress);
     EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
+  }
+
+  // The combo box was made with a vertical scroll bar: Wine gives it to the combo box's list,
+  // which shows it once it holds a few entries (a platform difference, seen here for each number
+  // of entries held).
+  void ExpectListScrollBar(size_t held) {
+    HWND list = ChildOf(page.input, "ComboLBox");
+    ASSERT_NE(list, nullptr) << "the simple combo box has no list of its own";
+    const LONG shown =
+        held >= static_cast<size_t>(WineQuirks::kSimpleComboListScrollsFrom) ? WS_VSCROLL : 0;
+    EXPECT_EQ(StyleOf(list) & WS_VSCROLL, kPageComboStyle & shown)
+        << held << " entries held, the list's style " << std::hex << StyleOf(list);
   }
 
   // Presses the key in the field and waits until the field shows the text.
@@ -192,30 +210,26 @@ TEST_F(PageDialog, EmptyFieldDoesNothing) {
   EXPECT_TRUE(IsWindowVisible(page.window));
 }
 
+// Each opening also sees the list's scroll bar with one entry more than the opening before.
 TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
-  for (const char* text : {"9", "10", "100", "$A"}) {
-    SCOPED_TRACE(text);
-    ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
+  const std::vector<std::string> opened = {"9", "10", "100", "$A"};
+  static_assert(WineQuirks::kSimpleComboListScrollsFrom <= 4, "four entries must show it");
+  for (size_t held = 0; held < opened.size(); ++held) {
+    SCOPED_TRACE(opened[held]);
+    ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    ExpectListScrollBar(held);
+    ASSERT_NO_FATAL_FAILURE(TypeAndSeeOpened(opened[held], kPagePrefix + opened[held]));
   }
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  ExpectListScrollBar(opened.size());
   const std::vector<std::string> listed = ListedTexts();
   // The list is sorted as text, not by the order of opening.
   const std::vector<std::string> numbers(listed.begin() + 1, listed.end());
   EXPECT_EQ(numbers, (std::vector<std::string>{"10", "100", "9"}));
   EXPECT_EQ(listed.front(), "$A");
-  // The combo box was made with a vertical scroll bar: Wine gives it to the list, which shows
-  // it once there are entries enough.
-  static_assert(WineQuirks::kSimpleComboListScrollsFrom <= 4, "four entries must show it");
-  HWND list = ChildOf(page.input, "ComboLBox");
-  ASSERT_NE(list, nullptr) << "the simple combo box has no list of its own";
-  EXPECT_EQ(StyleOf(list) & WS_VSCROLL, kPageComboStyle & WS_VSCROLL) << std::hex << StyleOf(list);
 
   // The same page in other letter case is opened as typed but not listed again.
-  TypeAndOpen("$a");
-  std::string address;
-  ASSERT_TRUE(WaitForCapture(address));
-  EXPECT_EQ(address, std::string(kPagePrefix) + "$a");
-  ASSERT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
+  ASSERT_NO_FATAL_FAILURE(TypeAndSeeOpened("$a", std::string(kPagePrefix) + "$a"));
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(ListedTexts(), listed);
 }
