@@ -136,9 +136,9 @@ constexpr bool kEditKeepsTypedTab = false;
 // ES_LOWERCASE lowers not only typed text but also a text set with WM_SETTEXT. Seen: every byte
 // set into the search field (the search dialog's suite).
 constexpr bool kLowercaseEditLowersSetText = true;
-// Another process's menu cannot be read: the handle that MN_GETHMENU gives is not valid there
-// (ERROR_INVALID_MENU_HANDLE), so the menu's entries are compared as drawn. Seen: the menu at
-// each place it opens (the icon's suite).
+// Another process's menu cannot be read: GetMenuItemCount fails on the handle that MN_GETHMENU
+// gives (it returns -1 and sets no error), so the menu's entries are compared as drawn. Seen:
+// the menu at each place it opens (the icon's suite).
 constexpr bool kMenusReadableFromAnotherProcess = false;
 // Wine 10 tears down what its explorer showed for a while after that process has gone; a
 // program that destroys a window in that time (the main window at Exit) can be ended by an X

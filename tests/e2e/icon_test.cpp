@@ -141,8 +141,8 @@ void ExpectMenuLikeTheDriversOwn(DWORD pid, HWND menu, const TrackedMenu& own) {
   const int count = GetMenuItemCount(handle);
   const DWORD error = GetLastError();
   EXPECT_EQ(count >= 0, WineQuirks::kMenusReadableFromAnotherProcess)
-      << "GetMenuItemCount in the driver on the program's menu gave " << count << ", error "
-      << error;
+      << "GetMenuItemCount in the driver on the program's menu " << handle << " gave " << count
+      << ", error " << error;
   TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitForMenuClosed(pid)) << "the menu stayed after Esc";
   EXPECT_EQ(shown.left, own.rect.left);
