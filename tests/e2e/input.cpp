@@ -200,6 +200,9 @@ bool PutOnClipboard(UINT format, const void* bytes, size_t size) {
   }
   const bool put = EmptyClipboard() && SetClipboardData(format, memory) != nullptr;
   if (!put) {
+    // The clipboard owns the memory only once it has taken it; cppcheck's windows.cfg counts
+    // every SetClipboardData as the release.
+    // cppcheck-suppress doubleFree
     GlobalFree(memory);
   }
   return CloseClipboard() && put;
