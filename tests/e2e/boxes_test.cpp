@@ -36,7 +36,7 @@ TEST_F(Boxes, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   ASSERT_NE(box, nullptr);
   ExpectBox(box, kProgramName, kInfoText, kInfoIcon, main);
   ClickCentre(BoxButton(box));
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(WaitForGone(box)) << "the Info box stayed after OK";
   EXPECT_TRUE(StillRunning(program));
 }
 

@@ -11,6 +11,7 @@
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/waits.h"
+#include "tests/e2e/window_reading.h"
 
 std::string DriverFolder() {
   char path[MAX_PATH];
@@ -102,7 +103,7 @@ void PostTrayMouse(HWND mainWindow, UINT mouseMessage) {
 }
 
 DWORD TaskbarOwner() {
-  HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+  HWND taskbar = FindWindowA(kTaskbarClass, nullptr);
   DWORD pid = 0;
   if (taskbar != nullptr) {
     GetWindowThreadProcessId(taskbar, &pid);
