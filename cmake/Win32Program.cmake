@@ -26,6 +26,13 @@ set(_mq_no_unwind_tables -fno-asynchronous-unwind-tables -fno-unwind-tables)
 target_compile_options(marrowquill PRIVATE -fno-exceptions ${_mq_no_unwind_tables}
                        -ffunction-sections -fdata-sections)
 target_compile_options(mq_core PRIVATE ${_mq_no_unwind_tables} -ffunction-sections -fdata-sections)
+# A coverage build writes its counts before ExitProcess ends it (base/globals.cpp), and when the
+# end-to-end driver asks before it ends the program from outside (tests/coverage).
+if(MQ_COVERAGE)
+  target_compile_options(marrowquill PRIVATE --coverage -O0)
+  target_compile_definitions(marrowquill PRIVATE MQ_COVERAGE)
+  target_sources(marrowquill PRIVATE tests/coverage/counts_on_request.cpp)
+endif()
 
 # The program's texts are written readable in UTF-8 and stored as the Windows-1250 bytes its ANSI
 # calls show, so a character that code page lacks stops the build. Clang takes no execution

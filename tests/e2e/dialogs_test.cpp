@@ -105,6 +105,25 @@ TEST_F(Dialogs, TabEnterAndEscHaveNoDialogMeaning) {
   }
 }
 
+// Every control's identifier is 0, so the buttons are told by their handles: a command 0 that
+// comes from no control, as a menu's or an accelerator's would, presses neither of them.
+TEST_F(Dialogs, CommandFromNoControlPressesNoButton) {
+  for (const DialogKind& kind : {kSearchDialog, kPageDialog}) {
+    SCOPED_TRACE(kind.name);
+    const OpenedDialog opened = OpenDialog(kind);
+    ASSERT_NE(opened.window, nullptr);
+    TypeText("12");
+    ASSERT_EQ(WaitForText(opened.field, "12"), "12");
+    PostMessageA(opened.window, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
+    ASSERT_EQ(AwaitPostedMessages(main), "");
+    EXPECT_TRUE(IsWindowVisible(opened.window));
+    EXPECT_EQ(TextOf(opened.field), "12");
+    EXPECT_TRUE(CapturesOnceQuiet().empty());
+    PostMessageA(opened.window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitForGone(opened.window));
+  }
+}
+
 // Coming back to a dialog by its title bar gives the focus to its field again.
 TEST_F(Dialogs, ClickOnTheTitleBarGivesTheFocusBackToTheField) {
   OpenedDialog search;

@@ -70,6 +70,7 @@ constexpr UINT kNoticeIcon = MB_ICONINFORMATION;
 // program ends with code 1.
 constexpr wchar_t kErrorCaption[] = L"Marrowquill error";
 constexpr UINT kErrorIcon = MB_ICONWARNING;
+constexpr wchar_t kClassFailed[] = L"Błąd tworzenia klasy okna";
 constexpr wchar_t kHotkeyFailed[] = L"Nie udało się zarejestrować skrótu klawiaturowego";
 constexpr wchar_t kAddFailed[] = L"Błąd dodawania ikony do paska zadań";
 constexpr wchar_t kRemoveFailed[] = L"Błąd usuwania ikony z paska zadań";

@@ -97,6 +97,20 @@ TEST_F(Icon, AccessKeysReachTheDialogs) {
   EXPECT_EQ(ExitProgram(), 0u);
 }
 
+// The menu's entries send the commands 1, 2, 4 and 5. Any other command, which no window of the
+// program's sends, does nothing: no dialog, no box, no end.
+TEST_F(Icon, OnlyTheMenusCommandsAct) {
+  for (WORD command : {0, 3, 6, 0xFFFF}) {
+    SCOPED_TRACE(command);
+    PostMessageA(main, WM_COMMAND, command, 0);
+    ASSERT_EQ(AwaitPostedMessages(main), "");
+    EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
+    EXPECT_TRUE(ProcessWindows(pid(), kPageClass).empty());
+    EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
+    EXPECT_TRUE(StillRunning(program));
+  }
+}
+
 struct MenuRow {
   POINT pointer;
   POINT anchor;
