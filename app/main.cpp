@@ -31,6 +31,9 @@ void ReleaseSingleInstance() { CloseHandle(InstanceGuard); }
 
 void LoadSharedResources() {
   MainIcon = LoadIconA(ModuleInstance, "MAINICON");
+  // The program waits for the user nearly all its life and has no work that cannot wait: at
+  // idle priority it leaves the processor to any other program that wants it (on a busy
+  // machine its windows paint last).
   SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS);
   UiFont = CreateFontA(9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
@@ -38,6 +41,10 @@ void LoadSharedResources() {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &WorkArea, 0);
 }
 
+// The fields the three classes share, so the hidden main window has the dialogs' class style.
+// Byte alignment puts the left edges of a window and of its client area on byte boundaries of
+// display memory, which made drawing faster on displays of fewer than 8 bits a pixel; from 8
+// bits up every pixel begins a byte and nothing moves.
 void PrepareWindowClass(WNDCLASSA& record) {
   record = WNDCLASSA{};
   record.style = CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW;
@@ -89,6 +96,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   RegisterClassOrFail(PageDialogClass);
   RegisterClassOrFail(SearchDialogClass);
 
+  // A top-level window, since the shell's TaskbarCreated broadcast reaches no message-only one.
+  // It is never shown, so its window menu and sizing frame are never drawn: they make it an
+  // ordinary resizable window to whatever reads its style.
   MainWindowHandle = CreateWindowExA(0, kProgramName, kProgramName, WS_SYSMENU | WS_THICKFRAME,
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                      nullptr, nullptr, ModuleInstance, nullptr);

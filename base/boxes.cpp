@@ -13,7 +13,8 @@ constexpr DWORD kClosingPause = 500;
 // ends first, so the main window's own tear-down does not run on this path.
 void FatalError(const char* text) {
   MessageBoxA(nullptr, text, kErrorCaption, MB_OK | MB_ICONWARNING);
-  // The program's known ending: whatever waits on it sees the process go a second after the box.
+  // The process ends about a second after OK, over two half-second pauses: a fixed time that
+  // whoever waits for its end can count on.
   PostMessageA(MainWindowHandle, WM_CLOSE, 0, 0);
   Sleep(kClosingPause);
   PostQuitMessage(0);

@@ -22,6 +22,8 @@ constexpr ControlPlace kCloseButtonPlace = {270, 9, 70, 24};
 constexpr int kDialogWidth = 350;
 constexpr DWORD kDialogStyle = WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_SIMPLE;
+// The default-button style only draws the action button with the heavier frame that marks the
+// button that acts; with no dialog manager behind the window, Enter does not press it.
 constexpr DWORD kActionButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPUSHBUTTON;
 constexpr DWORD kCloseButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_PUSHBUTTON;
 // A system colour's brush is named by the colour's index plus one.
@@ -37,7 +39,9 @@ Position CenterInWorkArea(int width, int height) {
   return CenterInArea(area, width, height);
 }
 
-// A child control with identifier 0 and UiFont.
+// A child control with identifier 0 (a child's menu argument is its identifier) and UiFont. The
+// frame knows each control by the handle kept in DialogHandles, so none needs an identifier of
+// its own.
 HWND CreateDialogControl(HWND dialog, DWORD extendedStyle, const char* className,
                          const char* text, DWORD style, const ControlPlace& place) {
   HWND control = CreateWindowExA(extendedStyle, className, text, style, place.x, place.y,
@@ -148,6 +152,8 @@ LRESULT DialogFrameProc(DialogHandles& dialog, void (*action)(), HWND window, UI
       break;
     }
     case WM_COMMAND: {
+      // Every control's identifier is 0: the button is told by its handle, and any command
+      // from it counts as its click.
       const HWND control = reinterpret_cast<HWND>(lParam);
       if (control != nullptr && control == dialog.action) {
         action();

@@ -12,7 +12,15 @@ NOTIFYICONDATAA TrayIconData = {};
 DialogHandles PageDialog = {};
 DialogHandles SearchDialog = {};
 
+#ifdef MQ_COVERAGE
+extern "C" void __gcov_dump();
+#endif
+
 void EndProcess(UINT exitCode) {
   ReleaseByteString(TextBuffer);
+#ifdef MQ_COVERAGE
+  // ExitProcess skips the runtime's exit handlers, which would write the coverage counts.
+  __gcov_dump();
+#endif
   ExitProcess(exitCode);
 }

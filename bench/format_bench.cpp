@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "format/format.h"
 #include "search/encode_query.h"
@@ -80,12 +79,12 @@ void EncodeQueryExpression(benchmark::State& state) {
 }
 BENCHMARK(EncodeQueryExpression);
 
-// The same rules with snprintf writing the hex digits.
+// The encoder's own escape set, with snprintf writing the hex digits.
 void SnprintfEncode(const char* input, std::size_t length, ByteString& output) {
   ClearByteString(output);
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(input[i]);
-    if (c != 0 && std::strchr("\t\n\r\"#%&*+<=>?", c) != nullptr) {
+    if (IsQueryEscaped(c)) {
       char hex[4];
       std::snprintf(hex, sizeof hex, "%%%02X", c);
       Append(output, hex, 3);

@@ -4,7 +4,10 @@
 #   base       base/globals, base/boxes, base/dialog_frame, base/addresses (and the generated
 #              site_address.h)
 #   logic      format/, page/page_number, search/encode_query, tray/menu_position,
-#              base/placement, base/page_history: only the standard library and each other
+#              base/placement, base/page_history: only the standard library and each other,
+#              but for format/text_conversion_win32.cpp, the Windows side of the formatter's
+#              text conversions, which includes the platform's headers (the host build has
+#              format/text_conversion_portable.cpp in its place)
 # A file includes its own layer or a lower one, and its own folder or a lower one (app/, then
 # tray/, page/ and search/, then base/, then format/), so a platform-free unit of a subsystem is
 # included only from its own folder and above. Among the subsystems only the tray reaches
@@ -19,7 +22,8 @@ endif()
 set(_logic_units base/placement base/page_history tray/menu_position page/page_number
                  search/encode_query)
 set(_base_units base/globals base/boxes base/dialog_frame base/addresses)
-# The one logic file that is the Windows side of a platform-free interface.
+# The one logic file that is the Windows side of a platform-free interface: it may include
+# platform headers.
 set(_logic_platform_files format/text_conversion_win32.cpp)
 set(_rank_top 0)
 set(_rank_subsystem 1)

@@ -18,8 +18,12 @@ constexpr char kOpenText[] = "Otwórz";
 constexpr char kNotPageNumber[] = "Musisz podać numer strony";
 constexpr int kHeight = 62;
 constexpr int kPageTextLimit = 6;
-// More than the field can hold, so the whole text always arrives.
+// More than the user can type into the field, so a typed text always arrives whole. The field's
+// limit binds typing only: a longer text put into it by a message is cut to its first 9.
 constexpr int kMostReadCharacters = 9;
+// A simple combo box keeps the dialog to the one row that both dialogs share: its list never
+// drops down but lies in the control's own 21 pixels, which leave it no room to show an entry,
+// so Up and Down in the field step through the remembered pages, in the list's sorted order.
 constexpr DWORD kComboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_SORT |
                               CBS_AUTOHSCROLL | CBS_SIMPLE;
 

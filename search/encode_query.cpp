@@ -4,15 +4,13 @@
 
 #include "format/format.h"
 
-namespace {
-
 // The bytes the site's query reader would take as syntax, the double quote and the backslash.
 // The address is handed to the shell, which puts it inside the quotes of the browser's command
 // line ("%1"), so a typed quote could end that argument and add arguments of its own. Browsers
 // split their command line by the system's rules, under which backslashes before a quote escape
 // it, so a typed backslash at the end (or before a quote) would change the argument too. "%22"
 // and "%5C" mean the same to the site.
-bool IsEscaped(unsigned char c) {
+bool IsQueryEscaped(unsigned char c) {
   switch (c) {
     case 9:
     case 10:
@@ -34,9 +32,11 @@ bool IsEscaped(unsigned char c) {
   }
 }
 
+namespace {
+
 // Appends the query form of one byte; false when memory ran out.
 bool AppendEncoded(ByteString& output, unsigned char c) {
-  if (IsEscaped(c)) {
+  if (IsQueryEscaped(c)) {
     const char hexPattern[] = "%.*x";
     const FormatArg args[] = {IntegerArg(2), IntegerArg(c)};
     ByteString piece = FormatText(hexPattern, sizeof hexPattern - 1, args, 2);

@@ -5,7 +5,12 @@
 
 #include "format/byte_string.h"
 
-// Replaces output with the length bytes of input in the site's query form: the bytes of the
-// escape set as "%" and two upper-case hex digits, the space as "+", every other byte as it is.
-// False when memory ran out: the output is then incomplete and must not be used.
+// Whether the query form writes the byte as "%" and two upper-case hex digits: tab and the
+// line breaks, the bytes the site's query reader takes as syntax, the double quote and the
+// backslash.
+bool IsQueryEscaped(unsigned char c);
+
+// Replaces output with the length bytes of input in the site's query form: the escaped bytes
+// as "%" and two upper-case hex digits, the space as "+", every other byte as it is. False
+// when memory ran out: the output is then incomplete and must not be used.
 bool EncodeQuery(const char* input, std::size_t length, ByteString& output);

@@ -1,6 +1,6 @@
 // What the site's query must be for a search expression, written apart from the program: one
-// rule for every byte, and worked examples. The unit tests, the faults suite and the search
-// suite all judge the encoding by these.
+// rule for every byte, and worked examples. The unit tests and the search suite judge the
+// encoding by these.
 #pragma once
 
 #include <cstdio>

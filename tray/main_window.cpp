@@ -42,8 +42,8 @@ UINT TaskbarCreatedMessage = 0;
 
 void OnCreate(HWND window) {
   AddTrayIcon(window, kTrayIconId, kTrayCallbackMessage, MainIcon, kProgramName, TrayIconData);
-  // The layout's whole code for "r", shift state included, is the key, as the program has always
-  // passed it: on the layouts it is made for, r needs no modifier and the code is the R key, 0x52.
+  // The key is VkKeyScanA's whole answer for "r", shift state included: on the layouts the
+  // program is made for, r needs no modifier, so the answer is the R key's code, 0x52.
   const int key = VkKeyScanA('r');
   if (!RegisterHotKey(window, kHotkeyId, MOD_CONTROL | MOD_SHIFT, static_cast<UINT>(key))) {
     FatalError(kHotkeyFailed);
@@ -71,6 +71,8 @@ bool ShowTrayMenu(HWND window) {
   // The owner must be in the foreground, or the menu does not close when the user
   // clicks elsewhere and its access keys do not work.
   SetForegroundWindow(window);
+  // The screen's DC gives the screen's size. It is given back with the menu, once the menu's
+  // loop has ended: this handler releases what it made in one place, at its end.
   HDC dc = GetDC(nullptr);
   const MenuAnchor anchor = TrayMenuAnchor(cursor.x, cursor.y, GetDeviceCaps(dc, HORZRES),
                                            GetDeviceCaps(dc, VERTRES));
@@ -78,6 +80,9 @@ bool ShowTrayMenu(HWND window) {
   if (TrackPopupMenu(menu,
                      TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,  // NOLINT(misc-redundant-expression)
                      anchor.x, anchor.y, 0, window, nullptr)) {
+    // A chosen entry's command is posted and handled after this handler returns; the foreground
+    // is taken back first, so that the dialog or box it opens is brought up by the foreground
+    // window.
     SetForegroundWindow(window);
   }
   ReleaseDC(nullptr, dc);
@@ -109,7 +114,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_CREATE:
       OnCreate(window);
-      return 1;  // anything but -1 lets the creating call go on; the program answers 1
+      // Anything but -1 lets the creating call go on; 1, as every message handled in full.
+      return 1;
     case WM_DESTROY:
       OnDestroy(window);
       break;

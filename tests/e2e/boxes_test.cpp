@@ -4,7 +4,9 @@
 // that has ended are the taskbar's (taskbar_test.cpp).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
@@ -28,6 +30,43 @@ struct HeldHotkey {
   }
 };
 
+// Wine keeps the names of window classes in its global atom table. With every atom of it taken
+// (here by the driver, for as long as the record lives) no class can be registered, as on a
+// system whose atom table has run full.
+struct FullAtomTable {
+  std::vector<ATOM> atoms;
+  FullAtomTable() {
+    constexpr unsigned kMostAtoms = 0x10000;
+    char name[40];
+    for (unsigned i = 0; i < kMostAtoms; ++i) {
+      std::snprintf(name, sizeof name, "e2e driver: atom %u", i);
+      const ATOM atom = GlobalAddAtomA(name);
+      if (atom == 0) {
+        break;
+      }
+      atoms.push_back(atom);
+    }
+  }
+  FullAtomTable(const FullAtomTable&) = delete;
+  FullAtomTable& operator=(const FullAtomTable&) = delete;
+  ~FullAtomTable() {
+    for (ATOM atom : atoms) {
+      GlobalDeleteAtom(atom);
+    }
+  }
+  // Whether a class of the driver's own is refused now.
+  static bool RefusesClasses() {
+    WNDCLASSA probe = {};
+    probe.lpfnWndProc = DefWindowProcA;
+    probe.lpszClassName = "e2e driver: class probe";
+    if (RegisterClassA(&probe) == 0) {
+      return true;
+    }
+    UnregisterClassA(probe.lpszClassName, nullptr);
+    return false;
+  }
+};
+
 using Boxes = ProgramTest;
 
 TEST_F(Boxes, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
@@ -36,7 +75,7 @@ TEST_F(Boxes, InfoBoxShowsTheTwoLinesUnderTheProgramName) {
   ASSERT_NE(box, nullptr);
   ExpectBox(box, kProgramName, kInfoText, kInfoIcon, main);
   ClickCentre(BoxButton(box));
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(WaitForGone(box)) << "the Info box stayed after OK";
   EXPECT_TRUE(StillRunning(program));
 }
 
@@ -54,6 +93,18 @@ class FatalBoxes : public ProgramTest {
     // The icon added just before stays while the box is up.
     EXPECT_TRUE(IconPresent(FirstWindowOf(pid(), kMainClass)));
   }
+  // The system's atom table is full when the program starts: its first window class is
+  // refused. The table is freed once the box is up, so that nothing else meets it full.
+  void StartWithTheAtomTableFull() {
+    atomTable = std::make_unique<FullAtomTable>();
+    ASSERT_TRUE(FullAtomTable::RefusesClasses())
+        << "the rig: a class still registers after " << atomTable->atoms.size() << " atoms";
+    ASSERT_TRUE(StartProgram(program));
+    HWND ok = nullptr;
+    ASSERT_NE(WaitForBox(pid(), ok), nullptr) << "no box";
+    atomTable.reset();
+    EXPECT_TRUE(ProcessWindows(pid(), kMainClass).empty()) << "a main window without its class";
+  }
   // Another program removes the icon, and then the user chooses Exit.
   void RemoveTheIconBeforeExit() {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -64,6 +115,7 @@ class FatalBoxes : public ProgramTest {
  protected:
   bool StartsAtSetUp() const override { return false; }
   std::unique_ptr<HeldHotkey> hotkey;
+  std::unique_ptr<FullAtomTable> atomTable;
 };
 
 // A fatal box comes as a row brings it about; each row ends with the box, OK, and the end with
@@ -79,6 +131,7 @@ TEST_F(FatalBoxes, EachFatalErrorShowsItsBoxAndEndsWithCodeOne) {
        &FatalBoxes::StartWithTheHotkeyTaken},
       {"the icon removed by another program before Exit", kRemoveFailed,
        &FatalBoxes::RemoveTheIconBeforeExit},
+      {"the atom table full at the start", kClassFailed, &FatalBoxes::StartWithTheAtomTableFull},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -86,6 +139,7 @@ TEST_F(FatalBoxes, EachFatalErrorShowsItsBoxAndEndsWithCodeOne) {
     ExpectFatalBox(program, row.text);
     StopProgram(program);
     hotkey.reset();
+    atomTable.reset();
   }
 }
 

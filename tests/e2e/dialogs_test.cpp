@@ -63,23 +63,28 @@ TEST_F(Dialogs, FieldSpacesItsCharactersByTheProgramFont) {
     const OpenedDialog opened = OpenDialog(row.kind);
     ASSERT_NE(opened.window, nullptr);
     TypeText(row.typed);
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == row.shown; }))
-        << "the field holds \"" << TextOf(opened.field) << "\"";
+    ASSERT_EQ(WaitForText(opened.field, row.shown), row.shown);
     const int last = static_cast<int>(std::wstring(row.measured).size());
     EXPECT_EQ(CharX(opened.field, last) - CharX(opened.field, 0), ExtentInUiFont(row.measured).cx);
     PostMessageA(opened.window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(opened.window); }));
+    ASSERT_TRUE(WaitForGone(opened.window)) << "the dialog stayed after WM_CLOSE";
   }
 }
 
 // No key has a dialog's meaning: Tab moves nowhere, Enter presses no button and Esc closes
-// nothing. A letter typed after the key lands in the field only once the key was handled.
+// nothing. A letter typed after the key lands in the field only once the key was handled. What
+// the field keeps of the key is the platform's edit field's: whether it keeps a typed tab is a
+// platform difference (kEditKeepsTypedTab) that the search and page suites choose their ways by,
+// seen here on the running Wine.
 TEST_F(Dialogs, TabEnterAndEscHaveNoDialogMeaning) {
   struct Key {
     WORD vk;
     const char* name;
+    const char* kept;  // what the field keeps of the key
   };
-  const Key keys[] = {{VK_TAB, "Tab"}, {VK_RETURN, "Enter"}, {VK_ESCAPE, "Esc"}};
+  const Key keys[] = {{VK_TAB, "Tab", WineQuirks::kEditKeepsTypedTab ? "\t" : ""},
+                      {VK_RETURN, "Enter", ""},
+                      {VK_ESCAPE, "Esc", ""}};
   for (const DialogKind& kind : {kSearchDialog, kPageDialog}) {
     for (const Key& key : keys) {
       SCOPED_TRACE(testing::Message() << kind.name << ", " << key.name);
@@ -88,15 +93,34 @@ TEST_F(Dialogs, TabEnterAndEscHaveNoDialogMeaning) {
       TypeText("12");
       TapKey(key.vk);
       TypeText("3");
-      ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == "123"; }))
-          << "the field holds \"" << TextOf(opened.field) << "\"";
+      const std::string expected = std::string("12") + key.kept + "3";
+      ASSERT_EQ(WaitForText(opened.field, expected), expected);
       EXPECT_TRUE(IsWindowVisible(opened.window));
       EXPECT_TRUE(FocusIsIn(opened.input));
       EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
       EXPECT_TRUE(CapturesOnceQuiet().empty());
       PostMessageA(opened.window, WM_CLOSE, 0, 0);
-      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(opened.window); }));
+      ASSERT_TRUE(WaitForGone(opened.window)) << "the dialog stayed after WM_CLOSE";
     }
+  }
+}
+
+// Every control's identifier is 0, so the buttons are told by their handles: a command 0 that
+// comes from no control, as a menu's or an accelerator's would, presses neither of them.
+TEST_F(Dialogs, CommandFromNoControlPressesNoButton) {
+  for (const DialogKind& kind : {kSearchDialog, kPageDialog}) {
+    SCOPED_TRACE(kind.name);
+    const OpenedDialog opened = OpenDialog(kind);
+    ASSERT_NE(opened.window, nullptr);
+    TypeText("12");
+    ASSERT_EQ(WaitForText(opened.field, "12"), "12");
+    PostMessageA(opened.window, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
+    ASSERT_EQ(AwaitPostedMessages(main), "");
+    EXPECT_TRUE(IsWindowVisible(opened.window));
+    EXPECT_EQ(TextOf(opened.field), "12");
+    EXPECT_TRUE(CapturesOnceQuiet().empty());
+    PostMessageA(opened.window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitForGone(opened.window));
   }
 }
 

@@ -70,6 +70,7 @@ constexpr UINT kNoticeIcon = MB_ICONINFORMATION;
 // program ends with code 1.
 constexpr wchar_t kErrorCaption[] = L"Marrowquill error";
 constexpr UINT kErrorIcon = MB_ICONWARNING;
+constexpr wchar_t kClassFailed[] = L"Błąd tworzenia klasy okna";
 constexpr wchar_t kHotkeyFailed[] = L"Nie udało się zarejestrować skrótu klawiaturowego";
 constexpr wchar_t kAddFailed[] = L"Błąd dodawania ikony do paska zadań";
 constexpr wchar_t kRemoveFailed[] = L"Błąd usuwania ikony z paska zadań";
@@ -116,33 +117,43 @@ constexpr LONG kActionButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_DEFPU
 constexpr LONG kCloseButtonStyle = WS_CHILD | WS_VISIBLE | BS_CENTER | BS_PUSHBUTTON;
 
 // What Wine makes of what the program gives it, where that differs from what was given. The
-// tests expect these only through the names below, so a Wine that behaves otherwise shows up
-// here and nowhere else.
+// tests expect these only through the names below. Each is seen on the running Wine by the
+// check named beside it, which fails where the platform does otherwise, so a Wine that behaves
+// otherwise shows up here and nowhere else. The one exception is the pause
+// kSettleAfterTaskbarEndsMs: nothing shows when Wine has settled, so no test sees whether a
+// Wine still needs it.
 namespace WineQuirks {
 // A simple combo box keeps neither WS_VSCROLL nor WS_EX_CLIENTEDGE for itself, whatever it is
-// made with: it reports the style without WS_VSCROLL and the extended style 0. The scroll bar goes to the combo box's list, which shows WS_VSCROLL
-// once it holds this many entries; a combo box made without WS_VSCROLL never shows it there.
+// made with: it reports the style without WS_VSCROLL and the extended style 0. The scroll bar
+// goes to the combo box's list, which shows WS_VSCROLL once it holds this many entries; a combo
+// box made without WS_VSCROLL never shows it there. Seen: the page dialog's controls as created
+// (the dialogs' suite), its list at each number of entries (the page dialog's suite).
 constexpr LONG kSimpleComboDropsStyle = WS_VSCROLL;
 constexpr LONG kSimpleComboDropsExStyle = WS_EX_CLIENTEDGE;
 constexpr int kSimpleComboListScrollsFrom = 2;
-// A single-line edit field drops a typed tab; only a pasted or set text can hold one.
+// A single-line edit field drops a typed tab; only a pasted or set text can hold one. Seen: the
+// Tab typed into each dialog's field (the dialogs' suite).
 constexpr bool kEditKeepsTypedTab = false;
-// ES_LOWERCASE lowers not only typed text but also a text set with WM_SETTEXT.
+// ES_LOWERCASE lowers not only typed text but also a text set with WM_SETTEXT. Seen: every byte
+// set into the search field (the search dialog's suite).
 constexpr bool kLowercaseEditLowersSetText = true;
-// Another process's menu cannot be read: the handle that MN_GETHMENU gives is not valid there
-// (ERROR_INVALID_MENU_HANDLE), so the menu's entries are compared as drawn.
+// Another process's menu cannot be read: GetMenuItemCount fails on the handle that MN_GETHMENU
+// gives (it returns -1 and sets no error), so the menu's entries are compared as drawn. Seen:
+// the menu at each place it opens (the icon's suite).
 constexpr bool kMenusReadableFromAnotherProcess = false;
 // Wine 10 tears down what its explorer showed for a while after that process has gone; a
 // program that destroys a window in that time (the main window at Exit) can be ended by an X
 // error (BadWindow) with exit code 1, and boxes shown then may not be drawn yet. The taskbar's
 // suite lets it settle before it goes on.
 constexpr DWORD kSettleAfterTaskbarEndsMs = 1500;
-// Wine reports a thread that runs a popup menu's loop with GUI_INMENUMODE alone, where Windows
-// adds GUI_POPUPMENUMODE; the flag is set once the loop takes keys.
+// Wine reports a thread that runs a popup menu's loop with GUI_INMENUMODE, set once the loop
+// takes keys; Windows reports GUI_POPUPMENUMODE beside it. Seen: every wait for a menu's loop
+// (WaitForMenuLoop).
 constexpr DWORD kMenuLoopFlag = GUI_INMENUMODE;
 // Wine keeps one popup menu for the whole process, so EndMenu called on one thread ends the
 // menu that another thread of the process tracks. On Windows EndMenu ends the calling thread's
-// menu alone; another thread would send WM_CANCELMODE to the menu's owner window instead.
+// menu alone; another thread would send WM_CANCELMODE to the menu's owner window instead. Seen:
+// each menu of the driver's own that the icon's suite compares with (TrackOwnMenu).
 constexpr bool kEndMenuEndsAnotherThreadsMenu = true;
 }  // namespace WineQuirks
 

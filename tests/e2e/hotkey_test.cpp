@@ -30,14 +30,14 @@ TEST_F(Hotkey, OnlyItsHotkeyIdentifierOpensTheSearchDialog) {
     SCOPED_TRACE(row.wParam);
     PostMessageA(main, WM_HOTKEY, row.wParam, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'R'));
     if (!row.opens) {
-      ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+      ASSERT_EQ(AwaitPostedMessages(main), "");
       EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
       continue;
     }
     HWND dialog = WaitForWindow(pid(), kSearchClass);
     ASSERT_NE(dialog, nullptr) << "the hotkey did not open the search dialog";
     PostMessageA(dialog, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(WaitForGone(dialog)) << "the dialog stayed after WM_CLOSE";
   }
 }
 
@@ -51,17 +51,19 @@ TEST_F(Hotkey, HotkeyOpensTheSearchDialogWhileTheInfoBoxIsOpen) {
   EXPECT_NE(WaitForWindow(pid(), kSearchClass), nullptr);
   EXPECT_TRUE(IsWindowVisible(box));
   PressButton(ok);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(WaitForGone(box)) << "the Info box stayed after OK";
   EXPECT_EQ(ExitProgram(), 0u);
 }
 
-// A dialog already open is left as it is, moved and typed into; once closed, the hotkey opens
-// a fresh one, as created.
+// A search dialog already open, moved and typed into, is left as it is when the hotkey asks for
+// it again: the same window at the same place with its text, and the keys still go to its
+// field. Once closed, the hotkey opens a fresh one, as created. (That a minimised dialog asked
+// for again stays minimised is seen in the page dialog's suite, from the menu.)
 TEST_F(Hotkey, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   const OpenedDialog first = OpenDialog(kSearchDialog, OpenWay::kHotkey);
   ASSERT_NE(first.window, nullptr);
   TypeText("kot");
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(first.field) == "kot"; }));
+  ASSERT_EQ(WaitForText(first.field, "kot"), "kot");
   SetWindowPos(first.window, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(WaitUntil(
       [&] { return RectOf(first.window).left == 10 && RectOf(first.window).top == 20; }));
@@ -70,7 +72,7 @@ TEST_F(Hotkey, HotkeyLeavesAnOpenDialogAloneAndLaterOpensAFreshOne) {
   // letter is in the field, the hotkey before it has been handled.
   ASSERT_TRUE(PressKeysThroughX(first.window, "ctrl+shift+r x"))
       << "xdotool could not press the keys";
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(first.field) == "kotx"; }))
+  ASSERT_EQ(WaitForText(first.field, "kotx"), "kotx")
       << "the letter after the hotkey did not reach the field";
   EXPECT_EQ(ProcessWindows(pid(), kSearchClass), std::vector<HWND>{first.window});
   EXPECT_EQ(RectOf(first.window).left, 10);

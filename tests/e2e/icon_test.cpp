@@ -46,7 +46,7 @@ TEST_F(Icon, RealClickOnTheIconOpensTheMenu) {
     ASSERT_TRUE(way.click(x, (icon.top + icon.bottom) / 2)) << "the click could not be given";
     EXPECT_NE(WaitForMenuLoop(pid()), nullptr) << "a click on the icon opened no menu";
     TapKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+    ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu stayed after Esc";
     // Away from the tray, so that no tip of the icon comes up over the next click.
     PointerToTheScreensMiddle();
   }
@@ -75,7 +75,7 @@ TEST_F(Icon, OnlyButtonPressesOpenTheMenu) {
                        WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MOUSEMOVE}) {
     SCOPED_TRACE(ignored);
     PostTrayMouse(main, ignored);
-    ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+    ASSERT_EQ(AwaitPostedMessages(main), "");
     EXPECT_EQ(FindPopupMenu(pid()), nullptr);
   }
   for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
@@ -83,7 +83,7 @@ TEST_F(Icon, OnlyButtonPressesOpenTheMenu) {
     PostTrayMouse(main, press);
     ASSERT_NE(WaitForMenuLoop(pid()), nullptr);
     TapKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+    ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu stayed after Esc";
   }
 }
 
@@ -95,6 +95,20 @@ TEST_F(Icon, AccessKeysReachTheDialogs) {
   HWND page = WaitForWindow(pid(), kPageClass);
   EXPECT_NE(page, nullptr);
   EXPECT_EQ(ExitProgram(), 0u);
+}
+
+// The menu's entries send the commands 1, 2, 4 and 5. Any other command, which no window of the
+// program's sends, does nothing: no dialog, no box, no end.
+TEST_F(Icon, OnlyTheMenusCommandsAct) {
+  for (WORD command : {0, 3, 6, 0xFFFF}) {
+    SCOPED_TRACE(command);
+    PostMessageA(main, WM_COMMAND, command, 0);
+    ASSERT_EQ(AwaitPostedMessages(main), "");
+    EXPECT_TRUE(ProcessWindows(pid(), kSearchClass).empty());
+    EXPECT_TRUE(ProcessWindows(pid(), kPageClass).empty());
+    EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
+    EXPECT_TRUE(StillRunning(program));
+  }
 }
 
 struct MenuRow {
@@ -123,28 +137,28 @@ class IconMenuPlacement : public ProgramTest {
     const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
     for (size_t i = 0; i < kMenuRowCount; ++i) {
       own[i] = TrackOwnMenu(entries, kMenuRows[i].anchor, TPM_RIGHTALIGN | TPM_TOPALIGN);
+      ASSERT_TRUE(own[i].ended)
+          << "the rig: the driver's own menu did not end on EndMenu from another thread";
     }
   }
   TrackedMenu own[kMenuRowCount] = {};
 };
 
 // The menu's entries as the platform draws them: like those of a menu with the same texts that
-// the driver opened itself at the same place.
-void ExpectMenuLikeTheDriversOwn(HWND menu, const TrackedMenu& own) {
-  const std::vector<std::wstring> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
+// the driver opened itself at the same place. They are compared as drawn because this process
+// cannot read the menu, which is seen here on the running Wine.
+void ExpectMenuLikeTheDriversOwn(DWORD pid, HWND menu, const TrackedMenu& own) {
   const RECT shown = RectOf(menu);
   const ScreenShot drawn = DrawnShotOf(shown);
-  if (WineQuirks::kMenusReadableFromAnotherProcess) {
-    const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
-    ASSERT_EQ(GetMenuItemCount(handle), static_cast<int>(entries.size()));
-    for (UINT i = 0; i < entries.size(); ++i) {
-      wchar_t text[64] = {};
-      GetMenuStringW(handle, i, text, 64, MF_BYPOSITION);
-      EXPECT_EQ(std::wstring(text), entries[i]);
-    }
-  }
+  const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+  SetLastError(0);
+  const int count = GetMenuItemCount(handle);
+  const DWORD error = GetLastError();
+  EXPECT_EQ(count >= 0, WineQuirks::kMenusReadableFromAnotherProcess)
+      << "GetMenuItemCount in the driver on the program's menu " << handle << " gave " << count
+      << ", error " << error;
   TapKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }));
+  ASSERT_TRUE(WaitForMenuClosed(pid)) << "the menu stayed after Esc";
   EXPECT_EQ(shown.left, own.rect.left);
   EXPECT_EQ(shown.top, own.rect.top);
   EXPECT_EQ(shown.right, own.rect.right);
@@ -169,7 +183,7 @@ TEST_F(IconMenuPlacement, MenuOpensWithItsTopRightCornerAtTheAnchor) {
     } else {
       EXPECT_LT(shown.top, row.anchor.y) << "the platform did not move the menu up";
     }
-    ExpectMenuLikeTheDriversOwn(menu, own[i]);
+    ExpectMenuLikeTheDriversOwn(pid(), menu, own[i]);
   }
 }
 

@@ -20,6 +20,10 @@ void SendKeyInput(WORD vk, WORD scan, DWORD flags) {
 
 void PressButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+bool SetFieldText(HWND field, const std::string& cp1250Text) {
+  return SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(cp1250Text.c_str())) != 0;
+}
+
 void SendKey(WORD vk, bool down) {
   SendKeyInput(vk, static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)),
                down ? 0 : KEYEVENTF_KEYUP);
@@ -107,14 +111,20 @@ void PointerToTheScreensMiddle() {
 namespace {
 
 // A small window of the driver's own at the screen's bottom left corner, where no test looks,
-// on a thread that keeps taking its messages: Wine reads the X events of a window in the
-// thread that owns it, so keys sent to it through X reach the system from there.
-DWORD WINAPI RunKeyWindow(LPVOID made) {
-  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "e2e driver: key window",
-                                WS_POPUP | WS_VISIBLE, 0, GetSystemMetrics(SM_CYSCREEN) - 8, 8,
-                                8, nullptr, nullptr, nullptr, nullptr);
-  UpdateWindow(window);
-  *static_cast<HWND*>(made) = window;
+// made on a thread that keeps taking its messages.
+struct OwnWindow {
+  const char* name;
+  DWORD style;
+  HWND made;
+};
+
+DWORD WINAPI RunOwnWindow(LPVOID own) {
+  OwnWindow& window = *static_cast<OwnWindow*>(own);
+  HWND made = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", window.name, WS_POPUP | window.style, 0,
+                              GetSystemMetrics(SM_CYSCREEN) - 8, 8, 8, nullptr, nullptr, nullptr,
+                              nullptr);
+  UpdateWindow(made);
+  window.made = made;
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     DispatchMessageA(&message);
@@ -122,15 +132,31 @@ DWORD WINAPI RunKeyWindow(LPVOID made) {
   return 0;
 }
 
-HWND KeyWindow() {
-  static HWND window = nullptr;
-  if (window == nullptr) {
-    HWND made = nullptr;
-    CloseHandle(CreateThread(nullptr, 0, RunKeyWindow, &made, 0, nullptr));
-    WaitUntil([&] { return made != nullptr && XWindowOf(made) != 0; });
-    window = made;
+// The window once made and, if visible, given its X window; null if that did not come.
+HWND MadeOwnWindow(OwnWindow& window) {
+  if (window.made == nullptr) {
+    CloseHandle(CreateThread(nullptr, 0, RunOwnWindow, &window, 0, nullptr));
   }
-  return window;
+  const bool visible = (window.style & WS_VISIBLE) != 0;
+  const bool made = WaitUntil([&] {
+    return window.made != nullptr && (!visible || XWindowOf(window.made) != 0);
+  });
+  return made ? window.made : nullptr;
+}
+
+// Wine reads the X events of a window in the thread that owns it, so keys sent to this one
+// through X reach the system from there.
+HWND KeyWindow() {
+  static OwnWindow window{"e2e driver: key window", WS_VISIBLE, nullptr};
+  return MadeOwnWindow(window);
+}
+
+// The clipboard's owner while the driver's text is on it: hidden, so that making it leaves the
+// activation where it is (with the window to paste into), and on a thread that takes its
+// messages, since the clipboard sends its owner messages.
+HWND ClipboardOwner() {
+  static OwnWindow window{"e2e driver: clipboard owner", 0, nullptr};
+  return MadeOwnWindow(window);
 }
 
 // Every input through the X server goes by one xdotool command.
@@ -153,3 +179,43 @@ bool ClickThroughX(int x, int y) {
 }
 
 bool PressHotkey(HWND focused) { return PressKeysThroughX(focused, "ctrl+shift+r"); }
+
+namespace {
+
+// Puts the bytes on the clipboard in that format. Another process may hold the clipboard open
+// for a moment, so opening it is waited for.
+bool PutOnClipboard(UINT format, const void* bytes, size_t size) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  void* at = memory == nullptr ? nullptr : GlobalLock(memory);
+  if (at == nullptr) {
+    GlobalFree(memory);
+    return false;
+  }
+  CopyMemory(at, bytes, size);
+  GlobalUnlock(memory);
+  HWND owner = ClipboardOwner();
+  if (owner == nullptr || !WaitUntil([&] { return OpenClipboard(owner) != 0; })) {
+    GlobalFree(memory);
+    return false;
+  }
+  const bool put = EmptyClipboard() && SetClipboardData(format, memory) != nullptr;
+  if (!put) {
+    // The clipboard owns the memory only once it has taken it; cppcheck's windows.cfg counts
+    // every SetClipboardData as the release.
+    // cppcheck-suppress doubleFree
+    GlobalFree(memory);
+  }
+  return CloseClipboard() && put;
+}
+
+}  // namespace
+
+bool PasteText(HWND focused, const std::string& cp1250Text) {
+  return PutOnClipboard(CF_TEXT, cp1250Text.c_str(), cp1250Text.size() + 1) &&
+         PressKeysThroughX(focused, "ctrl+v");
+}
+
+bool PasteText(HWND focused, const std::wstring& text) {
+  return PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t)) &&
+         PressKeysThroughX(focused, "ctrl+v");
+}

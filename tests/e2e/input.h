@@ -1,11 +1,11 @@
 // The driver's input. Real input, as a user gives it: keys, typed text and mouse buttons through
-// the system's input queue (SendInput), the cursor placed until it stays, and key chords and
-// clicks through the X server itself (XTest, as xdotool sends them). One step here is a posted
-// message instead, PressButton's click. The suites post further messages where a step is not
-// what they test or no user could give it: the press on the tray icon (PostTrayMouse,
-// program.h), the menu commands that open the dialogs (OpenDialog's default way,
-// program_fixture.h), WM_SETTEXT for a text that cannot be typed, and the shell's and the
-// system's own messages.
+// the system's input queue (SendInput), the cursor placed until it stays, key chords and clicks
+// through the X server itself (XTest, as xdotool sends them), and a paste from the clipboard.
+// Two steps here are messages instead: PressButton's click, posted, and SetFieldText's
+// WM_SETTEXT, sent, for a text that cannot be typed. The suites post further messages where a
+// step is not what they test or no user could give it: the press on the tray icon
+// (PostTrayMouse, program.h), the menu commands that open the dialogs (OpenDialog's default
+// way, program_fixture.h), and the shell's and the system's own messages.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,9 @@
 // sent: the press may open a modal box, and a sent message would not return until that box is
 // closed.
 void PressButton(HWND button);
+// Puts the text into the edit field as a program would (WM_SETTEXT), for what a user cannot
+// type (every byte value, a tab) and to empty a field; false if the field did not take it.
+bool SetFieldText(HWND field, const std::string& cp1250Text);
 
 // Keys and buttons through the system's input queue (SendInput), which does not pass through
 // the X server. SendKey and SendMouseButton return at once, for timings; PressKey and the rest
@@ -47,6 +50,12 @@ void PointerToTheScreensMiddle();
 bool PressKeysThroughX(HWND focused, const std::string& keys);
 // The program's hotkey, Ctrl+Shift+R, pressed that way.
 bool PressHotkey(HWND focused = nullptr);
+// Puts the text on the clipboard, as another program's copy would, and pastes it with Ctrl+V
+// into the field that has the focus in the window. Ctrl+V is a chord, so it goes through the X
+// server: sent as input right after the window took the focus, its Ctrl could be lost. False if
+// the clipboard did not take the text or xdotool failed.
+bool PasteText(HWND focused, const std::string& cp1250Text);
+bool PasteText(HWND focused, const std::wstring& text);
 // A click of the left button at the point through the X server, as a mouse gives it: the
 // pointer moved there and the button pressed and released by XTest. False if xdotool failed.
 bool ClickThroughX(int x, int y);

@@ -34,7 +34,7 @@ TEST_F(Life, MainWindowStaysHiddenAtIdlePriority) {
   // Opening and closing the menu must not bring the main window up either.
   ASSERT_NE(OpenMenu(), nullptr);
   TapKey(VK_ESCAPE);
-  ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }));
+  ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu stayed after Esc";
   for (HWND window : ProcessWindows(pid(), kMainClass)) {
     EXPECT_FALSE(IsWindowVisible(window));
   }
@@ -59,7 +59,7 @@ TEST_F(Life, WindowRecorderSeesTheMainWindowMadeByTheFirstCopy) {
   StopProgram(program);
   StartRecordingWindows();
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  ASSERT_EQ(AwaitPostedMessages(main), "");
   const std::vector<HWND> made = WindowsMadeByThread(program.info.dwThreadId);
   EXPECT_NE(std::find(made.begin(), made.end(), main), made.end())
       << "the rig: the recorder did not record the main window (" << made.size()

@@ -22,17 +22,11 @@ class PageDialog : public ProgramTest {
     label = ChildAt(page.window, kPageLabelIndex);
   }
 
-  void SetField(const std::string& text) {
-    SendMessageA(page.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-
   // Types the text into the field with the keyboard and clicks "Otwórz" with the mouse.
   void TypeAndOpen(const std::string& text) {
     TypeText(text);
     ClickCentre(page.action);
   }
-
-  bool DialogClosed() { return WaitUntil([&] { return !IsWindow(page.window); }); }
 
   // The combo box's list; the W form, since the A form comes back as UTF-16 across processes.
   std::vector<std::string> ListedTexts() {
@@ -56,18 +50,36 @@ class PageDialog : public ProgramTest {
   // Opens the dialog, opens one page through it and checks that the browser got it.
   void OpenPage(const std::string& text, const std::string& expectedAddress) {
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    ASSERT_NO_FATAL_FAILURE(TypeAndSeeOpened(text, expectedAddress));
+  }
+
+  // Types the text into the open dialog, clicks "Otwórz" and checks that the browser got the
+  // address and the dialog closed.
+  void TypeAndSeeOpened(const std::string& text, const std::string& expectedAddress) {
     TypeAndOpen(text);
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << text;
     EXPECT_EQ(address, expectedAddress);
-    EXPECT_TRUE(DialogClosed());
+    EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
+  }
+
+  // The combo box was made with a vertical scroll bar: Wine gives it to the combo box's list,
+  // which shows it once it holds a few entries (a platform difference, seen here for each number
+  // of entries held).
+  void ExpectListScrollBar(size_t held) {
+    HWND list = ChildOf(page.input, "ComboLBox");
+    ASSERT_NE(list, nullptr) << "the simple combo box has no list of its own";
+    const LONG shown =
+        held >= static_cast<size_t>(WineQuirks::kSimpleComboListScrollsFrom) ? WS_VSCROLL : 0;
+    EXPECT_EQ(StyleOf(list) & WS_VSCROLL, kPageComboStyle & shown)
+        << held << " entries held, the list's style " << std::hex << StyleOf(list);
   }
 
   // Presses the key in the field and waits until the field shows the text.
   testing::AssertionResult KeyShows(WORD vk, const std::string& expected) {
     TapKey(vk);
-    std::string shown;
-    if (WaitUntil([&] { return (shown = TextOf(page.field)) == expected; })) {
+    const std::string shown = WaitForText(page.field, expected);
+    if (shown == expected) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "the field shows \"" << shown << "\", not \""
@@ -75,15 +87,14 @@ class PageDialog : public ProgramTest {
   }
 
   // Presses a key that should leave the field as it is, and sees the field after it. An entry
-  // stepped to is shown selected as a whole; the field takes its keys in order, so once a Home
-  // pressed after the key has put the caret at the start, the key was handled too.
+  // stepped to is shown selected as a whole, so a Home pressed after the key shows when the
+  // field has handled the key (WaitForKeysHandled).
   testing::AssertionResult KeyLeaves(WORD vk, const std::string& expected) {
     if (!WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) != 0; })) {
       return testing::AssertionFailure() << "the entry shown is not selected in the field";
     }
     TapKey(vk);
-    TapKey(VK_HOME);
-    if (!WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) == 0; })) {
+    if (!WaitForKeysHandled(page.field)) {
       return testing::AssertionFailure() << "Home did not reach the field";
     }
     const std::string shown = TextOf(page.field);
@@ -129,10 +140,11 @@ TEST_F(PageDialog, CaptionsUseTheProgramFont) {
 TEST_F(PageDialog, FieldTakesAtMostSixCharacters) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   TypeText("1234567");
-  // Keys are taken in order: once Home has moved the caret, the seventh key was handled too.
-  TapKey(VK_HOME);
-  ASSERT_TRUE(WaitUntil([&] { return SendMessageA(page.field, EM_GETSEL, 0, 0) == 0; }))
-      << "Home did not reach the field";
+  // Once six are in, the caret stands after them; once Home has moved it back, the seventh key
+  // was handled too.
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field).size() >= 6; }))
+      << "the field holds \"" << TextOf(page.field) << "\"";
+  ASSERT_TRUE(WaitForKeysHandled(page.field)) << "Home did not reach the field";
   EXPECT_EQ(TextOf(page.field), "123456");
 }
 
@@ -159,26 +171,26 @@ TEST_F(PageDialog, RejectedTextShowsTheNoticeAndKeepsTheDialog) {
                           {"000", true}, {"\t5", WineQuirks::kEditKeepsTypedTab}};
   for (const Row& row : rejected) {
     SCOPED_TRACE(row.text);
-    SetField("");
+    ASSERT_TRUE(SetFieldText(page.field, ""));
     if (row.typed) {
       TypeText(row.text);
     } else {
-      SetField(row.text);
+      ASSERT_TRUE(SetFieldText(page.field, row.text));
     }
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == row.text; }));
+    ASSERT_EQ(WaitForText(page.field, row.text), row.text);
     ClickCentre(page.action);
     HWND box = WaitForWindow(pid(), kMessageBoxClass);
     ASSERT_NE(box, nullptr) << "no notice";
     ExpectBox(box, kProgramName, kNotPageNumber, kNoticeIcon, nullptr);
     ClickCentre(BoxButton(box));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(WaitForGone(box)) << "the notice stayed after OK";
     EXPECT_TRUE(IsWindowVisible(page.window));
     EXPECT_EQ(TextOf(page.field), row.text);
   }
   EXPECT_TRUE(CapturesOnceQuiet().empty());
   // Nothing was remembered either.
   ClickCentre(page.close);
-  ASSERT_TRUE(DialogClosed());
+  ASSERT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_TRUE(ListedTexts().empty());
 }
@@ -198,30 +210,26 @@ TEST_F(PageDialog, EmptyFieldDoesNothing) {
   EXPECT_TRUE(IsWindowVisible(page.window));
 }
 
+// Each opening also sees the list's scroll bar with one entry more than the opening before.
 TEST_F(PageDialog, HistoryListsOpenedTextsInTextOrderOnceEach) {
-  for (const char* text : {"9", "10", "100", "$A"}) {
-    SCOPED_TRACE(text);
-    ASSERT_NO_FATAL_FAILURE(OpenPage(text, std::string(kPagePrefix) + text));
+  const std::vector<std::string> opened = {"9", "10", "100", "$A"};
+  static_assert(WineQuirks::kSimpleComboListScrollsFrom <= 4, "four entries must show it");
+  for (size_t held = 0; held < opened.size(); ++held) {
+    SCOPED_TRACE(opened[held]);
+    ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    ExpectListScrollBar(held);
+    ASSERT_NO_FATAL_FAILURE(TypeAndSeeOpened(opened[held], kPagePrefix + opened[held]));
   }
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  ExpectListScrollBar(opened.size());
   const std::vector<std::string> listed = ListedTexts();
   // The list is sorted as text, not by the order of opening.
   const std::vector<std::string> numbers(listed.begin() + 1, listed.end());
   EXPECT_EQ(numbers, (std::vector<std::string>{"10", "100", "9"}));
   EXPECT_EQ(listed.front(), "$A");
-  // The combo box was made with a vertical scroll bar: Wine gives it to the list, which shows
-  // it once there are entries enough.
-  static_assert(WineQuirks::kSimpleComboListScrollsFrom <= 4, "four entries must show it");
-  HWND list = ChildOf(page.input, "ComboLBox");
-  ASSERT_NE(list, nullptr) << "the simple combo box has no list of its own";
-  EXPECT_EQ(StyleOf(list) & WS_VSCROLL, kPageComboStyle & WS_VSCROLL) << std::hex << StyleOf(list);
 
   // The same page in other letter case is opened as typed but not listed again.
-  TypeAndOpen("$a");
-  std::string address;
-  ASSERT_TRUE(WaitForCapture(address));
-  EXPECT_EQ(address, std::string(kPagePrefix) + "$a");
-  ASSERT_TRUE(DialogClosed());
+  ASSERT_NO_FATAL_FAILURE(TypeAndSeeOpened("$a", std::string(kPagePrefix) + "$a"));
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(ListedTexts(), listed);
 }
@@ -266,16 +274,20 @@ TEST_F(PageDialog, UpAndDownStepThroughTheHistoryAndOpenThePickedEntry) {
   std::string address;
   ASSERT_TRUE(WaitForCapture(address)) << "no address for the picked entry";
   EXPECT_EQ(address, std::string(kPagePrefix) + "$B");
-  EXPECT_TRUE(DialogClosed());
+  EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   EXPECT_TRUE(CapturesOnceQuiet().empty()) << "more than the picked page was opened";
 }
 
+// Asked for again from the menu while minimised, the page dialog is left alone: the same window,
+// still minimised, neither restored nor made again. (That an open dialog keeps its place and its
+// text, and that a fresh one follows its close, is seen in the hotkey's suite, for the search
+// dialog.)
 TEST_F(PageDialog, SecondRequestLeavesTheMinimisedDialogAlone) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   ShowWindow(page.window, SW_MINIMIZE);
   ASSERT_TRUE(WaitUntil([&] { return IsIconic(page.window) != 0; }));
   ChooseFromMenu('O');
-  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  ASSERT_EQ(AwaitPostedMessages(main), "");
   EXPECT_TRUE(IsIconic(page.window));
   EXPECT_EQ(ProcessWindows(pid(), kPageClass), std::vector<HWND>{page.window});
 }
@@ -303,9 +315,9 @@ TEST_F(PageDialog, CloseButtonAndCloseBoxCloseWithoutOpening) {
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
     EXPECT_EQ(TextOf(page.field), "");
     TypeText("12");
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(page.field) == "12"; }));
+    ASSERT_EQ(WaitForText(page.field, "12"), "12");
     way.close(page);
-    EXPECT_TRUE(DialogClosed());
+    EXPECT_TRUE(WaitForGone(page.window)) << "the dialog stayed open";
   }
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   EXPECT_EQ(TextOf(page.field), "");
@@ -369,14 +381,14 @@ TEST_F(PageDialog, EveryByteInTheFieldIsJudgedByTheRule) {
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
-    SendMessageA(opened.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    ASSERT_TRUE(SetFieldText(opened.field, byte));
     ASSERT_EQ(TextOf(opened.field), byte);
     PressButton(opened.action);
     if (value >= '1' && value <= '9') {
       std::string address;
       ASSERT_TRUE(WaitForCapture(address));
       EXPECT_EQ(address, kPagePrefix + byte);
-      ASSERT_TRUE(WaitTightly([&] { return !IsWindow(opened.window); }))
+      ASSERT_TRUE(WaitForGone(opened.window, Limits::kAction, Polling::kTight))
           << "the dialog stayed open";
       opened = ProgramTest::OpenDialog(kPageDialog);
       ASSERT_NE(opened.window, nullptr);
@@ -393,7 +405,8 @@ TEST_F(PageDialog, EveryByteInTheFieldIsJudgedByTheRule) {
       EXPECT_EQ(contents.text, kNotPageNumber);
     }
     PressButton(ok);
-    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(WaitForGone(box, Limits::kAction, Polling::kTight))
+        << "the notice stayed after OK";
     EXPECT_TRUE(IsWindow(opened.window)) << "the dialog closed on a rejected text";
     EXPECT_EQ(TextOf(opened.field), byte) << "the rejected text was changed";
   }

@@ -159,7 +159,7 @@ DWORD WINAPI RunOwnMenu(LPVOID param) {
 TrackedMenu TrackOwnMenu(const std::vector<std::wstring>& entries, POINT at, UINT flags) {
   OwnMenuRequest request{&entries, at, flags};
   HANDLE thread = CreateThread(nullptr, 0, RunOwnMenu, &request, 0, nullptr);
-  TrackedMenu tracked{{0, 0, 0, 0}, {}};
+  TrackedMenu tracked{{0, 0, 0, 0}, {}, false};
   HWND menu = WaitForMenuLoop(GetCurrentProcessId());
   if (menu != nullptr) {
     tracked.shot = DrawnShotOf(menu);
@@ -170,7 +170,7 @@ TrackedMenu TrackOwnMenu(const std::vector<std::wstring>& entries, POINT at, UIN
                 "EndMenu here ends the menu of RunOwnMenu's thread only where the process has "
                 "one popup menu for all its threads");
   EndMenu();
-  WaitForSingleObject(thread, Scaled(Limits::kAction));
+  tracked.ended = WaitForSingleObject(thread, Scaled(Limits::kAction)) == WAIT_OBJECT_0;
   CloseHandle(thread);
   return tracked;
 }

@@ -38,11 +38,12 @@ void TakeReferenceIcons();
 const ScreenShot& ReferenceIcon(UINT iconType);
 
 // The outer rectangle of a popup menu with these entries that the driver itself opens with
-// TrackPopupMenu at the point with those flags, where the platform puts it, and its drawn
-// pixels.
+// TrackPopupMenu at the point with those flags, where the platform puts it, its drawn pixels,
+// and whether the menu then ended when the driver asked.
 struct TrackedMenu {
   RECT rect;
   ScreenShot shot;
+  bool ended;
 };
 TrackedMenu TrackOwnMenu(const std::vector<std::wstring>& entries, POINT at, UINT flags);
 

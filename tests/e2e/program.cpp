@@ -11,6 +11,10 @@
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/waits.h"
+#include "tests/e2e/window_reading.h"
+#ifdef MQ_COVERAGE
+#include "tests/coverage/counts_on_request.h"
+#endif
 
 std::string DriverFolder() {
   char path[MAX_PATH];
@@ -71,6 +75,11 @@ void StopProgram(RunningProgram& program) {
   if (program.info.hProcess == nullptr) {
     return;
   }
+#ifdef MQ_COVERAGE
+  if (StillRunning(program)) {
+    WriteCountsAndEnd(program.info.hProcess, program.info.dwProcessId, Scaled(Limits::kAction));
+  }
+#endif
   if (StillRunning(program)) {
     TerminateProcess(program.info.hProcess, 99);
     WaitForSingleObject(program.info.hProcess, Scaled(Limits::kAction));
@@ -102,7 +111,7 @@ void PostTrayMouse(HWND mainWindow, UINT mouseMessage) {
 }
 
 DWORD TaskbarOwner() {
-  HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+  HWND taskbar = FindWindowA(kTaskbarClass, nullptr);
   DWORD pid = 0;
   if (taskbar != nullptr) {
     GetWindowThreadProcessId(taskbar, &pid);

@@ -244,12 +244,6 @@ class ProgramTest : public ::testing::Test {
     return opened;
   }
 
-  // Clicks the button with the mouse and waits for the dialog to close.
-  static bool ClickAndSeeClosed(HWND dialog, HWND button) {
-    ClickCentre(button);
-    return WaitUntil([&] { return !IsWindow(dialog); });
-  }
-
   // Opens the tray menu as a right press on the icon would, and waits until its loop takes
   // keys. The press is posted as the message the shell sends for it: that reaches the program
   // also when its icon has been removed or the taskbar ended, and the menu opens wherever the
@@ -263,8 +257,7 @@ class ProgramTest : public ::testing::Test {
   void ChooseFromMenu(WORD accessKey) {
     ASSERT_NE(OpenMenu(), nullptr) << "the tray menu did not open";
     TapKey(accessKey);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopupMenu(pid()) == nullptr; }))
-        << "the menu did not close";
+    ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu did not close";
   }
 
   // Chooses "Zakończ" and waits for the end of the process.
@@ -295,24 +288,6 @@ class ProgramTest : public ::testing::Test {
         << "the main window went without the program asking the taskbar to remove its icon";
     frozen.Thaw();
     return WaitForExit(program);
-  }
-
-  // Returns once the program has handled every message posted to it before: it takes its
-  // posted messages in order, so an Info box asked for now comes after all of them. The box is
-  // closed again.
-  void AwaitPostedMessages() {
-    PostMessageA(main, WM_COMMAND, kCommandInfo, 0);
-    HWND info = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (HWND box : ProcessWindows(pid(), kMessageBoxClass)) {
-        if (IsWindowVisible(box) && GetWindow(box, GW_OWNER) == main && BoxButton(box)) {
-          info = box;
-        }
-      }
-      return info != nullptr;
-    })) << "the Info box asked for after the posted messages did not come";
-    PressButton(BoxButton(info));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(info); }));
   }
 
   RunningProgram program{};

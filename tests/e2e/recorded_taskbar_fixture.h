@@ -113,7 +113,7 @@ class RecordedTaskbarTest : public ProgramTest {
   // Starts the program and waits until it has finished its start and takes its messages.
   void StartAndSettle() {
     ASSERT_NO_FATAL_FAILURE(StartWatched());
-    ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+    ASSERT_EQ(AwaitPostedMessages(main), "");
   }
 
   // The requests so far. One in a layout the stand-in does not know fails the test, once.

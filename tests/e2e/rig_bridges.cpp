@@ -204,6 +204,11 @@ std::vector<std::string> TakeCaptures() {
   return addresses;
 }
 
+bool OneReadableAddress(const std::vector<std::string>& captures) {
+  return captures.size() == 1 &&
+         captures.front().compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
+}
+
 bool CaptureRunning() {
   const std::vector<ListedProcess> listed = ListedProcesses();
   return std::any_of(listed.begin(), listed.end(), [](const ListedProcess& process) {

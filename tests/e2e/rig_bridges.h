@@ -37,6 +37,8 @@ constexpr char kBadCapturePrefix[] = "capture: NOT THE ADDRESS A BROWSER WOULD R
 // one is also printed to stderr. (WaitForCapture and CapturesOnceQuiet in waits.h wait for
 // them.)
 std::vector<std::string> TakeCaptures();
+// True when the captures are exactly one address, and one that a browser would read as given.
+bool OneReadableAddress(const std::vector<std::string>& captures);
 // True while a browser's stand-in that the shell started is still running. The shell starts
 // it before the program's call returns, and it writes its capture before it ends: once a
 // program has finished what it does on a press, every address it opened is either running

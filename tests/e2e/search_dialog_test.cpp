@@ -22,29 +22,6 @@ std::string Hex(const std::string& text) {
   return out;
 }
 
-// Puts the text on the clipboard, as another program's copy would, and pastes it into the
-// dialog's field with Ctrl+V.
-void PasteIntoField(HWND dialog, UINT format, const void* text, size_t size) {
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-  CopyMemory(GlobalLock(memory), text, size);
-  GlobalUnlock(memory);
-  OpenClipboard(nullptr);
-  EmptyClipboard();
-  SetClipboardData(format, memory);
-  CloseClipboard();
-  // A chord, so through the X server: sent as input right after the dialog took the focus, its
-  // Ctrl could be lost.
-  PressKeysThroughX(dialog, "ctrl+v");
-}
-
-void PasteText(HWND dialog, const std::string& text) {
-  PasteIntoField(dialog, CF_TEXT, text.c_str(), text.size() + 1);
-}
-
-void PasteText(HWND dialog, const std::wstring& text) {
-  PasteIntoField(dialog, CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-}
-
 class SearchDialog : public ProgramTest {
  protected:
   // Clicks "Szukaj" and waits for the dialog to close.
@@ -57,7 +34,7 @@ TEST_F(SearchDialog, TypedTextIsLoweredAndSearchedOnce) {
   const OpenedDialog opened = OpenDialog(kSearchDialog);
   ASSERT_NE(opened.window, nullptr);
   TypeText("Ab C");
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(opened.field) == "ab c"; }));
+  ASSERT_EQ(WaitForText(opened.field, "ab c"), "ab c");
   ASSERT_TRUE(ClickSearch(opened));
   EXPECT_EQ(CapturesOnceQuiet(), std::vector<std::string>{kSearchPrefix + std::string("ab+c")});
 }
@@ -81,12 +58,12 @@ TEST_F(SearchDialog, TypedExpressionsReachTheBrowserEncoded) {
     ASSERT_NE(opened.window, nullptr);
     // A typed tab would not reach a one-line field; a pasted one does.
     if (typed.find('\t') != std::string::npos && !WineQuirks::kEditKeepsTypedTab) {
-      PasteText(opened.window, typed);
+      ASSERT_TRUE(PasteText(opened.window, typed)) << "the text could not be pasted";
     } else {
       TypeText(typed);
     }
-    ASSERT_TRUE(
-        WaitUntil([&] { return TextOf(opened.field) == typed.substr(0, kExpressionLimit); }));
+    const std::string kept = typed.substr(0, kExpressionLimit);
+    ASSERT_EQ(WaitForText(opened.field, kept), kept);
     ASSERT_TRUE(ClickSearch(opened));
     EXPECT_EQ(CapturesOnceQuiet(), std::vector<std::string>{kSearchPrefix + row.query});
   }
@@ -112,7 +89,7 @@ TEST_F(SearchDialog, CharactersOutsideWindows1250ReachTheAddressAsQuestionMarks)
     SCOPED_TRACE(Utf8Of(row.pasted));
     const OpenedDialog opened = OpenDialog(kSearchDialog);
     ASSERT_NE(opened.window, nullptr);
-    PasteText(opened.window, row.pasted);
+    ASSERT_TRUE(PasteText(opened.window, row.pasted)) << "the text could not be pasted";
     std::wstring shown;
     ASSERT_TRUE(WaitUntil([&] { return (shown = ShownText(opened.field)) == row.shown; }))
         << "the field shows " << Utf8Of(shown);
@@ -141,7 +118,7 @@ TEST_F(SearchDialog, EveryByteInTheFieldIsEncodedExactly) {
     SCOPED_TRACE(value);
     const OpenedDialog opened = OpenDialog(kSearchDialog);
     ASSERT_NE(opened.window, nullptr);
-    SendMessageA(opened.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(byte.c_str()));
+    ASSERT_TRUE(SetFieldText(opened.field, byte));
     const std::string field = TextOf(opened.field);
     std::string shown = byte;
     if (WineQuirks::kLowercaseEditLowersSetText) {
@@ -149,7 +126,7 @@ TEST_F(SearchDialog, EveryByteInTheFieldIsEncodedExactly) {
     }
     EXPECT_EQ(field, shown) << "field holds " << Hex(field);
     PressButton(opened.action);
-    ASSERT_TRUE(WaitTightly([&] { return !IsWindow(opened.window); }))
+    ASSERT_TRUE(WaitForGone(opened.window, Limits::kAction, Polling::kTight))
         << "the dialog stayed open";
     std::string address;
     ASSERT_TRUE(WaitForCapture(address)) << "no address for " << Hex(field);

@@ -78,7 +78,7 @@ class Soak : public ProgramTest {
     } else {
       PostMessageA(dialog, WM_CLOSE, 0, 0);
     }
-    if (!WaitTightly([&] { return !IsWindow(dialog); })) {
+    if (!WaitForGone(dialog, Limits::kAction, Polling::kTight)) {
       ADD_FAILURE() << kind.name << " did not close in cycle " << cycle;
       return false;
     }
@@ -91,7 +91,7 @@ class Soak : public ProgramTest {
       return false;
     }
     TapKey(VK_ESCAPE);
-    if (!WaitTightly([&] { return FindPopupMenu(pid()) == nullptr; })) {
+    if (!WaitForMenuClosed(pid(), Limits::kAction, Polling::kTight)) {
       ADD_FAILURE() << "the menu did not close in cycle " << cycle;
       return false;
     }
@@ -116,7 +116,7 @@ class Soak : public ProgramTest {
       return false;
     }
     PressButton(ok);
-    if (!WaitTightly([&] { return !IsWindow(box); })) {
+    if (!WaitForGone(box, Limits::kAction, Polling::kTight)) {
       ADD_FAILURE() << "the Info box did not close in cycle " << cycle;
       return false;
     }

@@ -6,10 +6,9 @@
 #include <cstring>
 
 #include "tests/e2e/waits.h"
+#include "tests/e2e/window_reading.h"
 
 namespace {
-
-constexpr char kTaskbarClass[] = "Shell_TrayWnd";
 
 UINT ReadUint(const unsigned char* data, DWORD size, size_t at) {
   std::uint32_t value = 0;

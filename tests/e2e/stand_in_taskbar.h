@@ -1,9 +1,9 @@
 // A taskbar of the driver's own, to read exactly what a program asks of the taskbar. Wine's
-// Shell_NotifyIcon finds the top-level window of class Shell_TrayWnd and sends it the request as
-// WM_COPYDATA; a window of that class made after Wine's explorer made its own is the one found,
-// so it receives every request of a program started after it, and its answer is the result the
-// program gets. Explorer goes on running beside it, and once the stand-in is gone its own
-// taskbar is found again.
+// Shell_NotifyIcon finds the top-level window of the taskbar's class (kTaskbarClass) and sends
+// it the request as WM_COPYDATA; a window of that class made after Wine's explorer made its own
+// is the one found, so it receives every request of a program started after it, and its answer
+// is the result the program gets. Explorer goes on running beside it, and once the stand-in is
+// gone its own taskbar is found again.
 #pragma once
 
 #include <windows.h>

@@ -19,9 +19,10 @@ namespace {
 // before, while Wine's desktop still belonged to a live explorer.
 void EndTaskbar() {
   DWORD owner = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (owner = TaskbarOwner()) != 0; })) << "no Shell_TrayWnd";
-  std::printf("[ taskbar  ] Shell_TrayWnd belongs to %s (pid %lu)\n", ImageNameOf(owner).c_str(),
-              static_cast<unsigned long>(owner));
+  ASSERT_TRUE(WaitUntil([&] { return (owner = TaskbarOwner()) != 0; }))
+      << "no window of class " << kTaskbarClass;
+  std::printf("[ taskbar  ] %s belongs to %s (pid %lu)\n", kTaskbarClass,
+              ImageNameOf(owner).c_str(), static_cast<unsigned long>(owner));
   HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, owner);
   ASSERT_NE(process, nullptr);
   ASSERT_TRUE(TerminateProcess(process, 0));
@@ -56,7 +57,7 @@ TEST_F(Taskbar, IconComesBackWhenTheTaskbarIsCreatedAgain) {
 TEST_F(Taskbar, TaskbarCreatedWhileTheIconExistsKeepsTheProgram) {
   const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   PostMessageA(main, taskbarCreated, 0, 0);
-  ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+  ASSERT_EQ(AwaitPostedMessages(main), "");
   EXPECT_TRUE(StillRunning(program));
   EXPECT_EQ(FindPopupMenu(pid()), nullptr);
   EXPECT_TRUE(ProcessWindows(pid(), kMessageBoxClass).empty());
@@ -129,7 +130,7 @@ TEST_F(TaskbarCreatedAtTheTaskbar, TaskbarCreatedAddsTheIconAgain) {
     if (row.fatal) {
       ASSERT_NO_FATAL_FAILURE(ExpectFatalBox(program, kAddFailed));
     } else {
-      ASSERT_NO_FATAL_FAILURE(AwaitPostedMessages());
+      ASSERT_EQ(AwaitPostedMessages(main), "");
       EXPECT_TRUE(StillRunning(program));
     }
     const std::vector<TaskbarRequest> requests = Record();

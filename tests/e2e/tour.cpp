@@ -20,9 +20,8 @@ constexpr char kSearchExample[] = "kot* ma?";
 constexpr char kPageExample[] = "12";
 constexpr char kNotPageExample[] = "0";
 constexpr int kShotMargin = 8;
-// The taskbar of Wine's desktop named "shell", and how much of it the tray picture shows to
-// the left of the menu, so that it reads as a taskbar.
-constexpr char kTaskbarClass[] = "Shell_TrayWnd";
+// How much of the taskbar of Wine's desktop named "shell" the tray picture shows to the left of
+// the menu, so that it reads as a taskbar.
 constexpr LONG kTaskbarLead = 120;
 
 RunningProgram Program{};
@@ -90,10 +89,6 @@ bool SavePicture(const std::string& name, RECT area) {
   }
   Say("  screenshot " + name + " (" + geometry + ")");
   return true;
-}
-
-bool Gone(HWND window) {
-  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
 // Where the icon shows in the taskbar, and the taskbar. Wine 10 gives each icon a window of
@@ -180,7 +175,7 @@ HWND OpenTrayMenuForPicture(RECT& shotArea) {
 // did not take the key.
 bool ChooseInOpenMenu(WORD accessKey, const wchar_t* entryText) {
   TapKey(accessKey);
-  if (!WaitUntil([&] { return FindPopupMenu(Pid()) == nullptr; })) {
+  if (!WaitForMenuClosed(Pid())) {
     Say("tour: the menu did not close on the key " + std::string(1, char(accessKey)));
     return false;
   }
@@ -214,7 +209,7 @@ HWND WaitForOpenedDialog(const DialogKind& kind) {
 // Types into the field, which has the focus, and waits until the field shows the text.
 bool TypeInto(HWND field, const std::string& text) {
   TypeText(text);
-  return WaitUntil([&] { return TextOf(field) == text; });
+  return WaitForText(field, text) == text;
 }
 
 // The addresses the shell handed to the browser since the last look, once no stand-in of the
@@ -233,8 +228,7 @@ bool SayTheAddress() {
   for (const std::string& address : given) {
     Say("  the browser was given: " + Cp1250ToUtf8(address));
   }
-  return quiet && given.size() == 1 &&
-         given.front().compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
+  return quiet && OneReadableAddress(given);
 }
 
 // Opens the page dialog from the menu and types the text into its field.
@@ -288,7 +282,7 @@ int RunTour() {
   }
   ClickCentre(searchButton);
   Say("  clicked \"Szukaj\"");
-  if (!Gone(search)) {
+  if (!WaitForGone(search)) {
     return Fail("the search dialog did not close after the search");
   }
   if (!SayTheAddress()) {
@@ -306,7 +300,7 @@ int RunTour() {
   }
   ClickCentre(openButton);
   Say("  clicked " + Quoted(kOpenButtonLabel));
-  if (!Gone(page)) {
+  if (!WaitForGone(page)) {
     return Fail("the page dialog did not close after opening the page");
   }
   if (!SayTheAddress()) {
@@ -331,7 +325,7 @@ int RunTour() {
     return Fail("no screenshot of the notice");
   }
   ClickCentre(BoxButton(notice));
-  if (!Gone(notice)) {
+  if (!WaitForGone(notice)) {
     return Fail("the notice did not close on OK");
   }
   Say("  clicked OK; the page dialog stays open");
@@ -344,7 +338,7 @@ int RunTour() {
                 " for a text that is not a page number");
   }
   ClickCentre(ChildOf(page, "Button", kCloseButtonLabel));
-  if (!Gone(page)) {
+  if (!WaitForGone(page)) {
     return Fail("the page dialog did not close on \"Zamknij\"");
   }
   Say("  clicked \"Zamknij\"; the dialog closed");
@@ -366,7 +360,7 @@ int RunTour() {
     return Fail("no screenshot of the Info box");
   }
   ClickCentre(BoxButton(info));
-  if (!Gone(info)) {
+  if (!WaitForGone(info)) {
     return Fail("the Info box did not close on OK");
   }
   Say("  clicked OK");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/e2e/expected.h"
+#include "tests/e2e/input.h"
 #include "tests/e2e/pixels.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/rig_bridges.h"
@@ -46,6 +47,15 @@ bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs) {
   return Poll(condition, waitMs, 1);
 }
 
+namespace {
+
+bool WaitPolling(Polling polling, const std::function<bool()>& condition, DWORD waitMs) {
+  return polling == Polling::kTight ? WaitTightly(condition, waitMs)
+                                    : WaitUntil(condition, waitMs);
+}
+
+}  // namespace
+
 void Pause(DWORD ms) { Sleep(Scaled(ms)); }
 
 DWORD WaitForExit(const RunningProgram& program, DWORD waitMs) {
@@ -87,6 +97,25 @@ HWND WaitForMenuLoop(DWORD pid, DWORD waitMs) {
                      waitMs)
              ? menu
              : nullptr;
+}
+
+std::string WaitForText(HWND window, const std::string& cp1250Text, DWORD waitMs) {
+  std::string held;
+  WaitUntil([&] { return (held = TextOf(window)) == cp1250Text; }, waitMs);
+  return held;
+}
+
+bool WaitForMenuClosed(DWORD pid, DWORD waitMs, Polling polling) {
+  return WaitPolling(polling, [&] { return FindPopupMenu(pid) == nullptr; }, waitMs);
+}
+
+bool WaitForGone(HWND window, DWORD waitMs, Polling polling) {
+  return WaitPolling(polling, [&] { return !IsWindow(window); }, waitMs);
+}
+
+bool ClickAndSeeClosed(HWND window, HWND button) {
+  ClickCentre(button);
+  return WaitForGone(window);
 }
 
 HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs) {
@@ -132,6 +161,33 @@ OpenedDialog WaitForDialog(DWORD pid, const DialogKind& kind, DialogReady ready,
   return opened;
 }
 
+std::string AwaitPostedMessages(HWND mainWindow) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(mainWindow, &pid);
+  PostMessageA(mainWindow, WM_COMMAND, kCommandInfo, 0);
+  HWND info = nullptr;
+  if (!WaitUntil([&] {
+        for (HWND box : ProcessWindows(pid, kMessageBoxClass)) {
+          if (IsWindowVisible(box) && GetWindow(box, GW_OWNER) == mainWindow && BoxButton(box)) {
+            info = box;
+          }
+        }
+        return info != nullptr;
+      })) {
+    return "the Info box asked for after the posted messages did not come";
+  }
+  PressButton(BoxButton(info));
+  if (!WaitForGone(info)) {
+    return "the Info box asked for after the posted messages stayed after OK";
+  }
+  return "";
+}
+
+bool WaitForKeysHandled(HWND field) {
+  TapKey(VK_HOME);
+  return WaitUntil([&] { return SendMessageA(field, EM_GETSEL, 0, 0) == 0; });
+}
+
 bool WaitForCapture(std::string& address, DWORD waitMs) {
   std::vector<std::string> got;
   if (!WaitUntil(
@@ -143,7 +199,7 @@ bool WaitForCapture(std::string& address, DWORD waitMs) {
     return false;
   }
   address = got.front();
-  return got.size() == 1 && address.compare(0, sizeof kBadCapturePrefix - 1, kBadCapturePrefix) != 0;
+  return OneReadableAddress(got);
 }
 
 std::vector<std::string> CapturesOnceQuiet() {

@@ -1,6 +1,9 @@
 // Waiting: the rig's few limits under its one time setting, the polling loop, every wait for
 // what the program or the platform shows, and the few pauses where it shows nothing to wait
-// for. A wait that a suite needs and that is not here is written here, not in the suite.
+// for. A wait that a suite needs and that is not here is written here, not in the suite. A few
+// waits give the step whose outcome they wait for themselves: the click that closes a window,
+// and the barriers that the program's own order of handling makes (a message posted after the
+// others, Home pressed after the other keys).
 #pragma once
 
 #include <windows.h>
@@ -34,6 +37,8 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = Limits::kA
 // Like WaitUntil, but polls every millisecond: for thousands of cycles that must not each
 // lose the usual 20 ms pause.
 bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs = Limits::kAction);
+// How a wait below polls: as WaitUntil does, or as WaitTightly does.
+enum class Polling { kUsual, kTight };
 
 // A pause where the platform gives nothing to wait for. Every caller passes a constant named
 // for its reason (WineQuirks and InputPacing in expected.h); the pause is scaled.
@@ -52,6 +57,17 @@ HWND WaitForIcon(DWORD pid, DWORD waitMs = Limits::kAction);
 HWND WaitForTrayIconWindow(DWORD waitMs = Limits::kAction);
 // The process's popup menu once its menu loop runs and takes keys.
 HWND WaitForMenuLoop(DWORD pid, DWORD waitMs = Limits::kAction);
+// The window's text (TextOf) once it is that text, or what it held last if that did not come
+// within the wait: compared with the text, a failure says what the field showed.
+std::string WaitForText(HWND window, const std::string& cp1250Text,
+                        DWORD waitMs = Limits::kAction);
+// True once the process shows no popup menu.
+bool WaitForMenuClosed(DWORD pid, DWORD waitMs = Limits::kAction,
+                       Polling polling = Polling::kUsual);
+// True once the window no longer exists: a dialog or a box closed is destroyed, not hidden.
+bool WaitForGone(HWND window, DWORD waitMs = Limits::kAction, Polling polling = Polling::kUsual);
+// Clicks the button with the mouse (ClickCentre) and waits until the window is gone.
+bool ClickAndSeeClosed(HWND window, HWND button);
 // A visible message box of the process, with its button.
 HWND WaitForBox(DWORD pid, HWND& ok, DWORD waitMs = Limits::kAction);
 
@@ -76,6 +92,18 @@ enum class DialogReady { kFocusInField, kControlsMade };
 OpenedDialog WaitForDialog(DWORD pid, const DialogKind& kind,
                            DialogReady ready = DialogReady::kFocusInField,
                            DWORD waitMs = Limits::kAction);
+
+// Returns "" once the program has handled every message posted to its main window before, or
+// what was seen last. The program takes its posted messages in order, so an Info box asked for
+// by a message posted now comes after all of them; the box is closed again.
+std::string AwaitPostedMessages(HWND mainWindow);
+
+// Presses Home in the field, which has the focus, and waits until its caret stands at the start
+// with nothing selected: the field takes its keys in order, so by then every key sent to it
+// before has been handled. That tells only where the caret stood elsewhere, or a selection
+// showed, before Home came: the caller sees the field so first. False if Home did not reach
+// the field.
+bool WaitForKeysHandled(HWND field);
 
 // The next address the shell handed to the browser's stand-in; false if none came, if more
 // than one came at once, or if it was a bad one (address is then the first).

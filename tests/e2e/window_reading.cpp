@@ -188,7 +188,7 @@ struct TrayLayout {
 };
 constexpr TrayLayout kTrayLayouts[] = {
     {"__winex11_standalone_tray", "__winex11_tray_icon"},
-    {"Shell_TrayWnd", "__wine_tray_icon"},
+    {kTaskbarClass, "__wine_tray_icon"},
 };
 
 struct IconSearch {

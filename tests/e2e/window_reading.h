@@ -9,6 +9,8 @@
 
 // The system's class of message boxes.
 constexpr char kMessageBoxClass[] = "#32770";
+// The class of the shell's taskbar window, which Shell_NotifyIcon sends its requests to.
+constexpr char kTaskbarClass[] = "Shell_TrayWnd";
 
 // Top-level windows of the process, optionally of one class ("" for any).
 std::vector<HWND> ProcessWindows(DWORD pid, const std::string& className = "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "allocated_size.h"
@@ -111,6 +112,37 @@ TEST(ByteString, ImpossibleSizesFailAndChangeNothing) {
   EXPECT_FALSE(AppendToByteString(empty, "x", SIZE_MAX));
   EXPECT_EQ(empty.chars, nullptr);
   EXPECT_EQ(empty.length, 0u);
+}
+
+// Sizes below the largest that no allocator can give, as when memory runs out: the growth stops
+// doubling at the size asked for, the allocation fails, and the string stays as it was. Every
+// row's call fails before it reads its bytes.
+TEST(ByteString, SizesTheAllocatorCannotGiveFailAndChangeNothing) {
+  struct Row {
+    const char* name;
+    bool (*call)(ByteString& s);
+  };
+  const Row rows[] = {
+      {"reserve", [](ByteString& s) { return ReserveByteString(s, SIZE_MAX - 1); }},
+      {"resize", [](ByteString& s) { return ResizeByteString(s, SIZE_MAX - 1); }},
+      {"append",
+       [](ByteString& s) { return AppendToByteString(s, "x", SIZE_MAX - 2 - s.length); }},
+      {"insert",
+       [](ByteString& s) { return InsertIntoByteString(s, 0, "x", SIZE_MAX - 2 - s.length); }},
+      {"exact", [](ByteString& s) { return MakeExactByteString(s, "x", SIZE_MAX - 1); }},
+  };
+  for (const Row& row : rows) {
+    for (const char* text : {"abc", ""}) {
+      SCOPED_TRACE(testing::Message() << row.name << " after \"" << text << "\"");
+      HeldString held;
+      ASSERT_TRUE(AppendToByteString(held.s, text, std::strlen(text)));
+      const ByteString before = held.s;
+      EXPECT_FALSE(row.call(held.s));
+      EXPECT_EQ(held.s.chars, before.chars);
+      EXPECT_EQ(held.s.capacity, before.capacity);
+      EXPECT_EQ(Contents(held.s), text);
+    }
+  }
 }
 
 // The exact string replaces what was there; a failure keeps the old text, block and all.
