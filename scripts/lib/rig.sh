@@ -8,7 +8,6 @@
 # shellcheck disable=SC2034
 RIG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 RIG_XVFB_PID=""
-RIG_WM_PID=""
 
 rig_wine_env() {
   export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -174,11 +173,6 @@ rig_stop() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
-  fi
-  if [ -n "$RIG_WM_PID" ]; then
-    kill "$RIG_WM_PID" 2>/dev/null || true
-    wait "$RIG_WM_PID" 2>/dev/null || true
-    RIG_WM_PID=""
   fi
   if [ -n "$RIG_XVFB_PID" ]; then
     kill "$RIG_XVFB_PID" 2>/dev/null || true
