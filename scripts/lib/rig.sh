@@ -8,16 +8,52 @@
 # shellcheck disable=SC2034
 RIG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 RIG_XVFB_PID=""
-RIG_WM_PID=""
+
+# Bash can trap no signal that it was started ignoring, and a command started in the background
+# of a shell without job control ignores SIGINT: such a script starts again, given as "$0" "$@",
+# with SIGINT as the default, so that Ctrl+C stops it wherever it was started from.
+rig_default_sigint() {
+  if [ "$(trap -p INT)" = "trap -- '' SIGINT" ]; then
+    exec env --default-signal=INT "$@"
+  fi
+}
+
+# A signal ends the script through its EXIT trap with the signal's own status, so that a run
+# stopped from outside never reads as passed. Bash runs a trap only once the command in the
+# foreground has ended: what runs long goes through rig_wine_waited.
+rig_exit_on_signals() {
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
+}
 
 rig_wine_env() {
   export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Debian 13's Wine 10 crashes at its start whenever TMPDIR is set, even to /tmp (a
+  # segmentation fault, or "free(): invalid pointer"). Without it both Wines keep their server's
+  # folder under /tmp.
+  unset TMPDIR
+}
+
+# Forgets the prefix's Wine server once it has ended: Debian's Wine keeps the server's socket
+# and lock in /tmp/wine-*/server-DEVICE-INODE (the prefix's, in hexadecimal), which outlives it.
+rig_forget_server() {
+  local device inode
+  read -r device inode < <(stat -c '%d %i' "$1" 2>/dev/null) || return 0
+  rm -rf /tmp/wine-*/"$(printf 'server-%x-%x' "$device" "$inode")"
 }
 
 # Runs a Wine command with the Polish ANSI code page (1250). The locale is set for the
 # command only: bash itself would complain that it cannot set it.
 rig_wine() {
   LC_ALL=pl_PL.UTF-8 wine "$@"
+}
+
+# rig_wine in the background, waited for: a trapped signal then acts at once, not after the
+# command. Its status is the command's.
+rig_wine_waited() {
+  rig_wine "$@" &
+  wait "$!"
 }
 
 # Wine's own fonts (Debian's fonts-wine, the same folder on Debian 12 and 13): MS Sans Serif
@@ -90,6 +126,7 @@ rig_copy_prefix() {
       if [ "$(cat "$template/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
         rig_make_prefix "$template" || exit 1
         rig_capture_command
+        rig_forget_server "$template"
         echo "$stamp" >"$template/.mq-ready"
       fi
       flock -s 8
@@ -174,11 +211,16 @@ rig_stop() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
-  fi
-  if [ -n "$RIG_WM_PID" ]; then
-    kill "$RIG_WM_PID" 2>/dev/null || true
-    wait "$RIG_WM_PID" 2>/dev/null || true
-    RIG_WM_PID=""
+    # A Wine process that was still starting (not yet the server's client) outlives the server:
+    # whatever still runs with this prefix is ended too (the search itself without it).
+    local environ pid
+    while read -r environ; do
+      pid=${environ#/proc/}
+      pid=${pid%/environ}
+      [ "$pid" = "$$" ] || kill -KILL "$pid" 2>/dev/null || true
+    done < <(env -u WINEPREFIX grep -l -a -z -x -F "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ \
+               2>/dev/null)
+    rig_forget_server "$WINEPREFIX"
   fi
   if [ -n "$RIG_XVFB_PID" ]; then
     kill "$RIG_XVFB_PID" 2>/dev/null || true
