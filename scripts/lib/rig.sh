@@ -56,20 +56,26 @@ rig_wine_waited() {
   wait "$!"
 }
 
-# Waits until the process has ended (a zombie counts as ended), for at most 25 s: for a process
-# that is not the caller's child, such as the first process of a PID namespace, which is gone
-# only once every process in the namespace is.
+# True while the process has not ended; an ended child stays a zombie until it is waited for,
+# and /proc tells the two apart.
+rig_alive() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # The state follows the name, which is in parentheses and may hold spaces.
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+# Waits until the process has ended, for at most 25 s: for a process that is not the caller's
+# child, such as the first process of a PID namespace, which is gone only once every process in
+# the namespace is.
 rig_wait_ended() {
-  local stat state ticks=0
-  while [ "$ticks" -lt 250 ]; do
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-    # The state follows the name, which is in parentheses and may hold spaces.
-    state=${stat##*) }
-    [ "${state%% *}" != Z ] || return 0
+  local ticks=0
+  while rig_alive "$1"; do
+    [ "$ticks" -lt 250 ] || return 1
     sleep 0.1
     ticks=$((ticks + 1))
   done
-  return 1
 }
 
 # Wine's own fonts (Debian's fonts-wine, the same folder on Debian 12 and 13): MS Sans Serif
