@@ -35,12 +35,20 @@ rig_wine_env() {
   unset TMPDIR
 }
 
-# Forgets the prefix's Wine server once it has ended: Debian's Wine keeps the server's socket
-# and lock in /tmp/wine-*/server-DEVICE-INODE (the prefix's, in hexadecimal), which outlives it.
-rig_forget_server() {
+# The folder of the prefix's Wine server, as a pattern: Debian's Wine keeps the server's socket
+# and lock in /tmp/wine-*/server-DEVICE-INODE (the prefix's, in hexadecimal), which outlives
+# the server. Nothing when the prefix is gone.
+rig_server_folder() {
   local device inode
   read -r device inode < <(stat -c '%d %i' "$1" 2>/dev/null) || return 0
-  rm -rf /tmp/wine-*/"$(printf 'server-%x-%x' "$device" "$inode")"
+  printf '/tmp/wine-*/server-%x-%x\n' "$device" "$inode"
+}
+
+# Forgets the prefix's Wine server once it has ended.
+rig_forget_server() {
+  local folder
+  folder=$(rig_server_folder "$1")
+  [ -z "$folder" ] || compgen -G "$folder" | xargs -r rm -rf
 }
 
 # Runs a Wine command with the Polish ANSI code page (1250). The locale is set for the
