@@ -100,17 +100,17 @@ if ! exe_holds "$(hex_bytes -j 22 "$root/res/marrowquill.ico")"; then
   fail "the icon image in the exe differs from res/marrowquill.ico"
 fi
 
-# The version resource: Polish (language 21 = LANG_POLISH, sublanguage 1), 1.1.2003.0.
+# The version resource: Polish (language 21 = LANG_POLISH, sublanguage 1), the project's version.
 version=$(awk '/^LANGUAGE/ { language = $0 } /^1 VERSIONINFO/ { print language; found = 1 } found { print }' <<<"$resources")
 expect_line() {
   grep -Fxq -- "$1" <<<"$version" || fail "version resource lacks the line: $1"
 }
 expect_line 'LANGUAGE 21, 1'
-expect_line ' FILEVERSION 1, 1, 2003, 0'
-expect_line ' PRODUCTVERSION 1, 1, 2003, 0'
+expect_line " FILEVERSION ${project_version//./, }"
+expect_line " PRODUCTVERSION ${project_version//./, }"
 expect_line '    BLOCK "041504E2"'
-expect_line '      VALUE "FileVersion", "1.1.2003.0"'
-expect_line '      VALUE "ProductVersion", "1.1.2003.0"'
+expect_line "      VALUE \"FileVersion\", \"$project_version\""
+expect_line "      VALUE \"ProductVersion\", \"$project_version\""
 expect_line '      VALUE "ProductName", "Marrowquill"'
 expect_line '      VALUE "InternalName", "marrowquill"'
 expect_line '      VALUE "OriginalFilename", "marrowquill.exe"'
