@@ -3,13 +3,6 @@
 # packaged beside it, and SHA256SUMS for the two. With a certificate (cmake/Signing.cmake) the
 # packaged exe is signed; the build's own marrowquill.exe never is.
 
-# One version number: the resource script's header must agree with project().
-file(STRINGS ${PROJECT_SOURCE_DIR}/res/version.h _mq_version_line REGEX "^#define MQ_VERSION_TEXT ")
-string(REGEX REPLACE "^#define MQ_VERSION_TEXT \"([^\"]*)\".*" "\\1" _mq_resource_version "${_mq_version_line}")
-if(NOT _mq_resource_version STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "res/version.h says \"${_mq_resource_version}\", project() says \"${PROJECT_VERSION}\"")
-endif()
-
 install(TARGETS marrowquill RUNTIME DESTINATION . COMPONENT marrowquill)
 install(FILES ${PROJECT_SOURCE_DIR}/opis.txt DESTINATION . COMPONENT marrowquill)
 

@@ -43,5 +43,7 @@ if(MQ_WINDOWS_1250_TEXTS)
   target_compile_options(marrowquill PRIVATE -fexec-charset=CP1250)
 endif()
 
+# The version resource's numbers and texts, from the one version in project().
+configure_file(${PROJECT_SOURCE_DIR}/res/version.h.in ${PROJECT_BINARY_DIR}/generated/version.h @ONLY)
 set_source_files_properties(res/marrowquill.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/marrowquill.ico;${PROJECT_SOURCE_DIR}/res/version.h")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/marrowquill.ico;${PROJECT_BINARY_DIR}/generated/version.h")

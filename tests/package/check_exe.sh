@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the built marrowquill.exe: a 32-bit GUI program with no time stamp, importing only
-# Windows system DLLs, carrying the icon MAINICON and the Polish version resource.
+# Windows system DLLs, carrying the icon MAINICON and the Polish version resource, whose fixed
+# part says a program for 32-bit Windows with no flags, at the project's version.
 # Usage: tests/package/check_exe.sh BUILD_DIR
 set -euo pipefail
 
@@ -100,17 +101,39 @@ if ! exe_holds "$(hex_bytes -j 22 "$root/res/marrowquill.ico")"; then
   fail "the icon image in the exe differs from res/marrowquill.ico"
 fi
 
-# The version resource: Polish (language 21 = LANG_POLISH, sublanguage 1), 1.1.2003.0.
+# The version resource: Polish (language 21 = LANG_POLISH, sublanguage 1), the project's version.
 version=$(awk '/^LANGUAGE/ { language = $0 } /^1 VERSIONINFO/ { print language; found = 1 } found { print }' <<<"$resources")
 expect_line() {
   grep -Fxq -- "$1" <<<"$version" || fail "version resource lacks the line: $1"
 }
 expect_line 'LANGUAGE 21, 1'
-expect_line ' FILEVERSION 1, 1, 2003, 0'
-expect_line ' PRODUCTVERSION 1, 1, 2003, 0'
+# Its fixed part, which Explorer's Properties and installers read, in place of the strings: the
+# numbers of each field as winver.h defines its names. windres prints each field on a line of its
+# own before the first BEGIN, and leaves out a field that is 0.
+fixed_field() {
+  awk -v name="$1" '$1 == "BEGIN" { exit } $1 == name { $1 = ""; sub(/^ /, ""); print; exit }' \
+    <<<"$version"
+}
+expect_fixed() {
+  local name=$1 expected=$2 meaning=$3 shown
+  shown=$(fixed_field "$name")
+  shown=${shown:-0}
+  if [[ $expected == *,* ]]; then
+    [ "$shown" = "$expected" ] || fail "the version's $name is $shown, not $expected ($meaning)"
+  elif [[ ! $shown =~ ^(0x[0-9a-f]+|[0-9]+)$ ]] || [ $((shown)) -ne $((expected)) ]; then
+    fail "the version's $name is $shown, not $expected ($meaning)"
+  fi
+}
+expect_fixed FILEVERSION "${project_version//./, }" "the project's version"
+expect_fixed PRODUCTVERSION "${project_version//./, }" "the project's version"
+expect_fixed FILETYPE 0x1 "VFT_APP: a program, not a library or a driver"
+expect_fixed FILESUBTYPE 0 "VFT2_UNKNOWN: a program has no subtype"
+expect_fixed FILEOS 0x40004 "VOS_NT_WINDOWS32: 32-bit Windows"
+expect_fixed FILEFLAGSMASK 0x3f "VS_FFI_FILEFLAGSMASK: every flag that a file can carry is told"
+expect_fixed FILEFLAGS 0 "none: a release, not a debug, prerelease, patched, private or special build"
 expect_line '    BLOCK "041504E2"'
-expect_line '      VALUE "FileVersion", "1.1.2003.0"'
-expect_line '      VALUE "ProductVersion", "1.1.2003.0"'
+expect_line "      VALUE \"FileVersion\", \"$project_version\""
+expect_line "      VALUE \"ProductVersion\", \"$project_version\""
 expect_line '      VALUE "ProductName", "Marrowquill"'
 expect_line '      VALUE "InternalName", "marrowquill"'
 expect_line '      VALUE "OriginalFilename", "marrowquill.exe"'

@@ -9,15 +9,10 @@ set -euo pipefail
 # shellcheck source=SCRIPTDIR/check_common.sh
 source "$(dirname "$0")/check_common.sh"
 build=$1
-version=$(sed -n 's/^#define MQ_VERSION_TEXT "\(.*\)"$/\1/p' "$root/res/version.h")
 release=$build/release
-zip_name=marrowquill-$version-win32.zip
+zip_name=marrowquill-$project_version-win32.zip
 zip=$release/$zip_name
 
-if [ -z "$version" ]; then
-  echo "check_package: no MQ_VERSION_TEXT in res/version.h" >&2
-  exit 1
-fi
 if [ ! -f "$zip" ]; then
   echo "check_package: $zip does not exist" >&2
   exit 1
