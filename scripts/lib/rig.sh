@@ -1,13 +1,15 @@
 # shellcheck shell=bash
-# Shared machinery for running Marrowquill under Wine on a private X server.
-# Sourced by scripts/run, scripts/test, scripts/wine-exec, the end-to-end runners and the
-# benchmarks.
-# Everything started here is recorded and ended by rig_stop, which callers put in an EXIT trap.
+# Shared machinery for running Marrowquill under Wine on a private X server. Sourced by the
+# scripts that build, run, test and measure it. Every run under Wine (a suite, the tour, the
+# benchmark, the unit tests) is held by a sandbox of its own (scripts/sandbox), which ends every
+# process and file of the run with it: nothing here ends or removes what a run leaves.
 
 # The repository root, for the scripts that source this file.
-# shellcheck disable=SC2034
 RIG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-RIG_XVFB_PID=""
+# The prepared prefix of this checkout, which every run sees through a layer of its own, and
+# the place where a sandboxed run sees it.
+RIG_TEMPLATE=$RIG_ROOT/build/wine-prefix
+RIG_PREFIX=/tmp/mq-prefix
 
 # Bash can trap no signal that it was started ignoring, and a command started in the background
 # of a shell without job control ignores SIGINT: such a script starts again, given as "$0" "$@",
@@ -18,50 +20,57 @@ rig_default_sigint() {
   fi
 }
 
-# A signal ends the script through its EXIT trap with the signal's own status, so that a run
-# stopped from outside never reads as passed. Bash runs a trap only once the command in the
-# foreground has ended: what runs long goes through rig_wine_waited.
-rig_exit_on_signals() {
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
-  trap 'exit 129' HUP
+# True unless the script runs in the sandbox that rig_enter_sandbox made for it.
+rig_outside() {
+  [ "${MQ_SANDBOX_OF:-}" != "$(realpath "$1")" ]
 }
 
-rig_wine_env() {
-  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # Debian 13's Wine 10 crashes at its start whenever TMPDIR is set, even to /tmp (a
-  # segmentation fault, or "free(): invalid pointer"). Without it both Wines keep their server's
-  # folder under /tmp.
-  unset TMPDIR
+# Runs the script again inside a sandbox of its own, unless this is that run: then it returns,
+# and the script goes on below the call, inside. The sandbox replaces the script's process, so
+# that the caller's signal reaches the sandbox itself and ends it. With --wine the sandbox has
+# the checkout's prepared prefix, held (rig_hold_template) and seen through a writable layer of
+# its own, and the environment for Wine commands in it.
+# Usage: rig_enter_sandbox [--wine] [scripts/sandbox options] -- "$0" "$@"
+rig_enter_sandbox() {
+  local options=() with_wine=""
+  if [ "$1" = --wine ]; then
+    with_wine=yes
+    options=(--overlay "$RIG_TEMPLATE" "$RIG_PREFIX")
+    shift
+  fi
+  while [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  local script
+  script=$(realpath "$1")
+  shift
+  if ! rig_outside "$script"; then
+    unset MQ_SANDBOX_OF
+    if [ -n "$with_wine" ]; then
+      rig_wine_env
+      export WINEPREFIX=$RIG_PREFIX
+    fi
+    return 0
+  fi
+  if [ -n "$with_wine" ]; then
+    rig_hold_template || exit 1
+  fi
+  exec "$RIG_ROOT/scripts/sandbox" "${options[@]}" --setenv MQ_SANDBOX_OF "$script" -- \
+    "$script" "$@"
 }
 
-# The folder of the prefix's Wine server, as a pattern: Debian's Wine keeps the server's socket
-# and lock in /tmp/wine-*/server-DEVICE-INODE (the prefix's, in hexadecimal), which outlives
-# the server. Nothing when the prefix is gone.
-rig_server_folder() {
-  local device inode
-  read -r device inode < <(stat -c '%d %i' "$1" 2>/dev/null) || return 0
-  printf '/tmp/wine-*/server-%x-%x\n' "$device" "$inode"
-}
-
-# Forgets the prefix's Wine server once it has ended.
-rig_forget_server() {
-  local folder
-  folder=$(rig_server_folder "$1")
-  [ -z "$folder" ] || compgen -G "$folder" | xargs -r rm -rf
-}
-
-# Runs a Wine command with the Polish ANSI code page (1250). The locale is set for the
-# command only: bash itself would complain that it cannot set it.
-rig_wine() {
-  LC_ALL=pl_PL.UTF-8 wine "$@"
-}
-
-# rig_wine in the background, waited for: a trapped signal then acts at once, not after the
-# command. Its status is the command's.
-rig_wine_waited() {
-  rig_wine "$@" &
-  wait "$!"
+# True once the command succeeds, tried every tenth of a second for at most LIMIT tenths.
+# Usage: rig_poll LIMIT COMMAND [ARGUMENTS...]
+rig_poll() {
+  local limit=$1 ticks=0
+  shift
+  until "$@"; do
+    [ "$ticks" -lt "$limit" ] || return 1
+    sleep 0.1
+    ticks=$((ticks + 1))
+  done
 }
 
 # True while the process has not ended; an ended child stays a zombie until it is waited for,
@@ -74,16 +83,44 @@ rig_alive() {
   [ "${stat%% *}" != Z ]
 }
 
-# Waits until the process has ended, for at most 25 s: for a process that is not the caller's
-# child, such as the first process of a PID namespace, which is gone only once every process in
-# the namespace is.
-rig_wait_ended() {
-  local ticks=0
-  while rig_alive "$1"; do
-    [ "$ticks" -lt 250 ] || return 1
-    sleep 0.1
-    ticks=$((ticks + 1))
-  done
+# True once the process has ended.
+rig_ended() {
+  ! rig_alive "$1"
+}
+
+# A sandbox's first process: bwrap's one child, whose end makes the kernel end every other
+# process of the sandbox. Nothing while bwrap has not yet made it, or has ended.
+rig_first_of() {
+  local first
+  first=$(cat "/proc/$1/task/$1/children" 2>/dev/null) || return 0
+  echo "${first%% *}"
+}
+
+# Ends a sandbox started in the background, whose bwrap is PID: its first process is killed,
+# and the wait for bwrap returns once the kernel has ended every process in it.
+rig_end_sandbox() {
+  local first
+  first=$(rig_first_of "$1")
+  kill -KILL "${first:-$1}" 2>/dev/null
+  wait "$1" 2>/dev/null
+  # A signal to the process group may have ended bwrap first: its first process is then gone
+  # only once every process in the sandbox is.
+  [ -z "$first" ] || rig_poll 250 rig_ended "$first"
+}
+
+rig_wine_env() {
+  # Without Mono, Gecko and the menu builder, which would put the prefix's programs into the
+  # desktop's menus in the home folder.
+  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # Debian 13's Wine 10 crashes at its start whenever TMPDIR is set, even to /tmp (a
+  # segmentation fault, or "free(): invalid pointer").
+  unset TMPDIR
+}
+
+# Runs a Wine command with the Polish ANSI code page (1250). The locale is set for the
+# command only: bash itself would complain that it cannot set it.
+rig_wine() {
+  LC_ALL=pl_PL.UTF-8 wine "$@"
 }
 
 # Wine's own fonts (Debian's fonts-wine, the same folder on Debian 12 and 13): MS Sans Serif
@@ -111,7 +148,8 @@ rig_install_fonts() {
   wineserver -w >/dev/null 2>&1 || true
 }
 
-# Makes a fresh 32-bit prefix in $1 (or reuses a complete one when $2 is "reuse").
+# Makes a fresh 32-bit prefix in $1 (or reuses a complete one when $2 is "reuse"), and sets the
+# environment for Wine commands in it.
 rig_make_prefix() {
   local prefix mode=${2:-fresh}
   prefix=$(realpath -m "$1")
@@ -131,47 +169,45 @@ rig_make_prefix() {
   touch "$prefix/.mq-ready"
 }
 
-# Makes a fresh prefix in $1 as a copy of the prepared one in $2, which is made first when it is
-# missing or was made by another Wine version. Making a prefix (wineboot) takes some 13 s and
-# 6 s of processor time, a copy a fraction of a second; every copy is as fresh as a prefix just
-# made. The prepared prefix has the shell's command for http addresses set to the capture
-# program (rig_capture_command), which saves each suite a start of Wine: a runner that needs
-# the capture copies it in (rig_install_capture), a runner with a browser of its own sets its
-# own command. Runners started at the same moment share the template: the first makes it under
-# an exclusive lock while the rest wait, then they copy it side by side under shared locks.
-rig_copy_prefix() {
-  local prefix template stamp
-  prefix=$(realpath -m "$1")
-  template=$(realpath -m "$2")
-  # What the template was made by and holds; another stamp makes it again.
-  stamp="$(wine --version), the capture as the browser" ||
-    { echo "rig: wine --version failed" >&2; return 1; }
-  mkdir -p "$(dirname "$template")" "$(dirname "$prefix")" || return 1
-  rm -rf "$prefix"
-  (
-    exec 8>"$template.lock"
-    flock -s 8
-    if [ "$(cat "$template/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
-      flock -x 8
-      if [ "$(cat "$template/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
-        rig_make_prefix "$template" || exit 1
-        rig_capture_command
-        rig_forget_server "$template"
-        echo "$stamp" >"$template/.mq-ready"
-      fi
-      flock -s 8
-    fi
-    cp -a "$template" "$prefix"
-  ) || { echo "rig: cannot copy the prepared prefix $template" >&2; return 1; }
-  rig_wine_env
-  export WINEPREFIX=$prefix
+# What the prepared prefix was made by and holds; another stamp makes it again.
+rig_template_stamp() {
+  echo "$(wine --version), the capture as the browser"
 }
 
-# Registers the capture program as the browser: the shell puts the address verbatim in
-# place of "%1" and the capture writes it, byte for byte, into the capture folder.
-rig_register_capture() {
-  rig_install_capture "$1"
+# Holds the checkout's prepared prefix for the rest of the caller's life: a shared lock on it
+# (descriptor 8), which every process the caller starts shares, and under which nobody makes it
+# again. It is made first, in a sandbox of its own and under an exclusive lock, when it is
+# missing or was made by another Wine version. Making a prefix (wineboot) takes some 13 s; runs
+# that start at the same moment wait for the first to make it. The prefix has the shell's
+# command for http addresses set to the capture program (rig_capture_command): a runner that
+# needs the capture copies it in (rig_install_capture), a runner with a browser of its own sets
+# its own command.
+rig_hold_template() {
+  local stamp
+  stamp=$(rig_template_stamp) || { echo "rig: wine --version failed" >&2; return 1; }
+  mkdir -p "$(dirname "$RIG_TEMPLATE")" || return 1
+  exec 8>"$RIG_TEMPLATE.lock"
+  flock -s 8
+  if [ "$(cat "$RIG_TEMPLATE/.mq-ready" 2>/dev/null)" = "$stamp" ]; then
+    return 0
+  fi
+  flock -x 8
+  if [ "$(cat "$RIG_TEMPLATE/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
+    # shellcheck disable=SC2016 # the inner shell's arguments
+    "$RIG_ROOT/scripts/sandbox" -- bash -c 'source "$1" && rig_make_template "$2"' _ \
+      "$RIG_ROOT/scripts/lib/rig.sh" "$stamp" ||
+      { echo "rig: cannot make the prepared prefix $RIG_TEMPLATE" >&2; return 1; }
+  fi
+  flock -s 8
+}
+
+# The prepared prefix, made whole before its stamp is written (in its own sandbox).
+rig_make_template() {
+  rig_make_prefix "$RIG_TEMPLATE" || return 1
   rig_capture_command
+  # The server writes the registry as it ends, which the sandbox's end would cut short.
+  wineserver -w
+  echo "$1" >"$RIG_TEMPLATE/.mq-ready"
 }
 
 # The capture program and its folder in the prefix, C:\mq.
@@ -183,34 +219,33 @@ rig_install_capture() {
 
 # The shell's command for http addresses: C:\mq\capture.exe with the address.
 rig_capture_command() {
-  local command='"C:\mq\capture.exe" "%1"'
-  rig_wine reg add 'HKCR\http\shell\open\command' /ve /d "$command" /f >/dev/null 2>&1
+  rig_open_command '"C:\mq\capture.exe" "%1"'
+}
+
+# Sets the shell's command for http addresses, without the DDE step of a browser.
+rig_open_command() {
+  rig_wine reg add 'HKCR\http\shell\open\command' /ve /d "$1" /f >/dev/null 2>&1
   rig_wine reg delete 'HKCR\http\shell\open\ddeexec' /f >/dev/null 2>&1 || true
-  wineserver -w
 }
 
 # Starts a private Xvfb (1024 x 768) and sets DISPLAY. Xvfb picks a free display itself and
-# writes its number, so rigs started at the same moment never share one.
+# writes its number.
 rig_start_xvfb() {
-  local numberFile
-  numberFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
-  RIG_XVFB_PID=$!
-  local n=""
-  for _ in $(seq 1 200); do
-    n=$(tr -dc '0-9' <"$numberFile")
-    if [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-      break
-    fi
-    n=""
-    sleep 0.05
-  done
-  rm -f "$numberFile"
-  if [ -z "$n" ] || ! kill -0 "$RIG_XVFB_PID" 2>/dev/null; then
+  local number_file number
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  # shellcheck disable=SC2317 # runs through rig_poll
+  display_up() {
+    number=$(tr -dc '0-9' <"$number_file")
+    [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1
+  }
+  if ! rig_poll 200 display_up; then
+    rm -f "$number_file"
     echo "rig: Xvfb did not start" >&2
     return 1
   fi
-  export DISPLAY=":$n"
+  rm -f "$number_file"
+  export DISPLAY=":$number"
 }
 
 # Sets the desktop's work area (X,Y,WIDTH,HEIGHT) on the X root window, where Wine reads it when
@@ -235,26 +270,4 @@ rig_build() {
     cmake --preset "$preset" -B "$dir" "${settings[@]}" >/dev/null || return 1
   fi
   cmake --build "$dir" "$@"
-}
-
-rig_stop() {
-  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-    # A Wine process that was still starting (not yet the server's client) outlives the server:
-    # whatever still runs with this prefix is ended too (the search itself without it).
-    local environ pid
-    while read -r environ; do
-      pid=${environ#/proc/}
-      pid=${pid%/environ}
-      [ "$pid" = "$$" ] || kill -KILL "$pid" 2>/dev/null || true
-    done < <(env -u WINEPREFIX grep -l -a -z -x -F "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ \
-               2>/dev/null)
-    rig_forget_server "$WINEPREFIX"
-  fi
-  if [ -n "$RIG_XVFB_PID" ]; then
-    kill "$RIG_XVFB_PID" 2>/dev/null || true
-    wait "$RIG_XVFB_PID" 2>/dev/null || true
-    RIG_XVFB_PID=""
-  fi
 }

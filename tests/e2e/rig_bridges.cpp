@@ -225,5 +225,10 @@ std::string ArtifactFolder() {
   // Wine's drive Z: is the Unix root.
   std::string folder = std::string("Z:") + unixPath;
   std::replace(folder.begin(), folder.end(), '/', '\\');
+  // Made at the first picture, with the folder of all runs' pictures above it, so that a run
+  // with nothing to keep leaves nothing.
+  const std::string::size_type last = folder.find_last_of('\\');
+  CreateDirectoryA(folder.substr(0, last).c_str(), nullptr);
+  CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
 }

@@ -46,5 +46,5 @@ bool OneReadableAddress(const std::vector<std::string>& captures);
 bool CaptureRunning();
 
 // The folder where a failing test leaves what it saw (the rig's MQ_E2E_ARTIFACTS, a Unix
-// path), as a Windows path; "" when the rig gives none.
+// path), as a Windows path, made when it is first asked for; "" when the rig gives none.
 std::string ArtifactFolder();

@@ -94,8 +94,8 @@ TEST(RigSelfCheck, AFailingCheckFailsTheRun) {
                    "with it";
 }
 
-// Started only by the interruption check (tests/e2e/rig-interrupt-check), which stops the runner
-// while the program runs.
+// Started only by the stop checks (tests/rig/interrupt-check, tests/rig/test-run-check), which
+// stop the run while the program runs.
 TEST(RigSelfCheck, DISABLED_RunsUntilStopped) {
   RunningProgram program;
   ASSERT_TRUE(ProgramShowsItsIcon(program)) << "the program's icon did not appear";
