@@ -271,3 +271,18 @@ rig_build() {
   fi
   cmake --build "$dir" "$@"
 }
+
+# The addresses follow the configured site: a second build for a base address with a port, on
+# the loopback, where a browser suite can serve the site itself. Only the suites that read
+# addresses run there, so only their programs are built, and of those not the two tables of
+# every byte value: how a byte is encoded or judged does not depend on the site, and the first
+# run has them. The rig's self-check runs there too, through the browser suite's runner.
+readonly RIG_LOOPBACK_BUILD=build/win32-loopback
+rig_loopback_build() {
+  rig_build win32-loopback "$RIG_LOOPBACK_BUILD" \
+    --target e2e_search_dialog e2e_page_dialog e2e_browser rig_self_check
+}
+rig_loopback_tests() {
+  GTEST_FILTER='-*.EveryByteInTheField*' ctest --test-dir "$RIG_LOOPBACK_BUILD" --no-tests=error \
+    --output-on-failure -j 4 -R '^(e2e_(search_dialog|page_dialog|browser)|rig_self_check_browser_.*)$'
+}
