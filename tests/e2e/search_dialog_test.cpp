@@ -111,12 +111,16 @@ TEST_F(SearchDialog, EmptyFieldOpensNothingAndCloses) {
 }
 
 // The user cannot type control codes, so each value is put into the field as a program
-// would. The address must encode what the field holds.
+// would. The address must encode what the field holds. Nothing is typed, so an opening is not
+// waited on for the focus: Wine's taskbar, which gets the activation each time a dialog closes,
+// takes the X focus back at times from the next dialog when its process comes late to it (a
+// loaded machine), and Wine then takes that dialog's activation away.
 TEST_F(SearchDialog, EveryByteInTheFieldIsEncodedExactly) {
   for (int value = 1; value <= 255; ++value) {
     const std::string byte(1, static_cast<char>(value));
     SCOPED_TRACE(value);
-    const OpenedDialog opened = OpenDialog(kSearchDialog);
+    const OpenedDialog opened =
+        OpenDialog(kSearchDialog, OpenWay::kCommand, DialogReady::kControlsMade);
     ASSERT_NE(opened.window, nullptr);
     ASSERT_TRUE(SetFieldText(opened.field, byte));
     const std::string field = TextOf(opened.field);
