@@ -118,6 +118,58 @@ int RunUnix(const std::string& commandLine, DWORD waitMs) {
 
 namespace {
 
+// A Linux system call, for what no Windows call reaches: a 32-bit program under Wine is a Linux
+// process, whose kernel takes int 0x80 from any code, and has Unix file descriptors beside its
+// Windows handles. Elsewhere it fails as the kernel would for a call it lacks.
+long LinuxCall(long number, long first, long second, long third) {
+#if defined(__i386__)
+  long result = 0;
+  __asm__ volatile("int $0x80"
+                   : "=a"(result)
+                   : "a"(number), "b"(first), "c"(second), "d"(third)
+                   : "memory");
+  return result;
+#else
+  (void)number, (void)first, (void)second, (void)third;
+  return -38;  // ENOSYS
+#endif
+}
+
+// The i386 Linux calls and flags that WithUnixStderrInto uses.
+constexpr long kLinuxOpen = 5;
+constexpr long kLinuxClose = 6;
+constexpr long kLinuxDup2 = 63;
+constexpr long kLinuxFcntl64 = 221;
+constexpr long kOpenForAppending = 01 | 0100 | 01000 | 02000;  // O_WRONLY O_CREAT O_TRUNC O_APPEND
+constexpr long kCloseOnExec = 02000000;                        // O_CLOEXEC
+constexpr long kDupCloseOnExec = 1030;                         // F_DUPFD_CLOEXEC
+constexpr long kStderr = 2;
+
+}  // namespace
+
+// The file and the driver's own stderr, kept aside, are closed on exec: the started process
+// gets the file as its stderr and no other descriptor of it.
+bool WithUnixStderrInto(const std::string& unixPath, const std::function<bool()>& start) {
+  const long file = LinuxCall(kLinuxOpen, reinterpret_cast<long>(unixPath.c_str()),
+                              kOpenForAppending | kCloseOnExec, 0644);
+  if (file < 0) {
+    return false;
+  }
+  const long own = LinuxCall(kLinuxFcntl64, kStderr, kDupCloseOnExec, 0);
+  if (own < 0) {
+    LinuxCall(kLinuxClose, file, 0, 0);
+    return false;
+  }
+  LinuxCall(kLinuxDup2, file, kStderr, 0);
+  const bool started = start();
+  LinuxCall(kLinuxDup2, own, kStderr, 0);
+  LinuxCall(kLinuxClose, own, 0, 0);
+  LinuxCall(kLinuxClose, file, 0, 0);
+  return started;
+}
+
+namespace {
+
 // False if the file could not be opened.
 bool ReadFileBytes(const std::string& path, LONGLONG from, std::string& bytes) {
   bytes.clear();

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ int RunUnix(const std::string& commandLine, DWORD waitMs = Limits::kActionMax);
 std::string ShellWord(const std::string& word);
 // The Unix path (UTF-8) of a Windows path in the prefix, or "" outside Wine.
 std::string UnixPathOf(const std::string& windowsPath);
+
+// Runs start() while the driver's Unix standard error is the file at the Unix path (made anew),
+// and gives the driver's own back after it; false, without start(), when the file cannot be
+// made. A process that the driver starts keeps the Unix standard error it had at its start,
+// whatever its STARTUPINFO names (Wine sets the Unix stdin and stdout from it, never stderr),
+// and Wine writes a process's debug log there.
+bool WithUnixStderrInto(const std::string& unixPath, const std::function<bool()>& start);
 
 // The bytes of a file from the offset on, "" if it cannot be read. Another process may be
 // writing it meanwhile.
