@@ -9,7 +9,9 @@
 #include <mutex>
 #include <utility>
 
+#include "tests/e2e/call_record.h"
 #include "tests/e2e/expected.h"
+#include "tests/e2e/rig_bridges.h"
 #include "tests/e2e/waits.h"
 #include "tests/e2e/window_reading.h"
 #ifdef MQ_COVERAGE
@@ -34,13 +36,31 @@ std::string ProgramPath() {
   return dir + "\\marrowquill.exe";
 }
 
-bool StartProgram(RunningProgram& program, const std::string& path) {
+bool StartProgram(RunningProgram& program, const std::string& path, CallRecording recording) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::string commandLine = "\"" + path + "\"";
   program.info = PROCESS_INFORMATION{};
-  return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &program.info) != 0;
+  program.callLog.clear();
+  const auto start = [&](char* environment) {
+    return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, environment,
+                          nullptr, &startup, &program.info) != 0;
+  };
+  if (recording == CallRecording::kOff) {
+    return start(nullptr);
+  }
+  // Wine writes the log on the process's Unix standard error, which it has from the driver.
+  static int serial = 0;
+  CreateDirectoryA("C:\\mq\\calls", nullptr);
+  const std::string log = "C:\\mq\\calls\\" + std::to_string(++serial) + ".log";
+  const std::string unixLog = UnixPathOf(log);
+  const std::string image = path.substr(path.find_last_of('\\') + 1);
+  std::string environment;
+  if (unixLog.empty() || !PrepareCallRecord(image, environment)) {
+    return false;
+  }
+  program.callLog = log;
+  return WithUnixStderrInto(unixLog, [&] { return start(&environment[0]); });
 }
 
 bool StillRunning(const RunningProgram& program) {
