@@ -82,9 +82,10 @@ bool ShowTrayMenu(HWND window) {
   if (TrackPopupMenu(menu,
                      TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,  // NOLINT(misc-redundant-expression)
                      anchor.x, anchor.y, 0, window, nullptr)) {
-    // A chosen entry's command is posted and handled after this handler returns; the foreground
-    // is taken back first, so that the dialog or box it opens is brought up by the foreground
-    // window.
+    // Without TPM_RETURNCMD any menu that was shown and closed again returns non-zero, one
+    // dismissed without a choice too. A chosen entry's command is posted and handled after this
+    // handler returns; the foreground is taken back first, so that the dialog or box it opens
+    // is brought up by the foreground window.
     SetForegroundWindow(window);
   }
   ReleaseDC(nullptr, dc);
