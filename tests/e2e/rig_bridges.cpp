@@ -152,10 +152,13 @@ constexpr long kStderr = 2;
 bool WithUnixStderrInto(const std::string& unixPath, const std::function<bool()>& start) {
   const long file = LinuxCall(kLinuxOpen, reinterpret_cast<long>(unixPath.c_str()),
                               kOpenForAppending | kCloseOnExec, 0644);
+  // cppcheck reads the driver without __i386__, where LinuxCall's stand-in always fails.
+  // cppcheck-suppress knownConditionTrueFalse
   if (file < 0) {
     return false;
   }
   const long own = LinuxCall(kLinuxFcntl64, kStderr, kDupCloseOnExec, 0);
+  // cppcheck-suppress knownConditionTrueFalse
   if (own < 0) {
     LinuxCall(kLinuxClose, file, 0, 0);
     return false;
