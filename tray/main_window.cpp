@@ -71,18 +71,21 @@ bool ShowTrayMenu(HWND window) {
   // The owner must be in the foreground, or the menu does not close when the user
   // clicks elsewhere and its access keys do not work.
   SetForegroundWindow(window);
-  // The screen's DC gives the screen's size. It is given back with the menu, once the menu's
-  // loop has ended: this handler releases what it made in one place, at its end.
+  // The screen's DC gives the screen's size, its height read first. It is given back with the
+  // menu, once the menu's loop has ended: this handler releases what it made in one place, at
+  // its end.
   HDC dc = GetDC(nullptr);
-  const MenuAnchor anchor = TrayMenuAnchor(cursor.x, cursor.y, GetDeviceCaps(dc, HORZRES),
-                                           GetDeviceCaps(dc, VERTRES));
+  const int screenHeight = GetDeviceCaps(dc, VERTRES);
+  const int screenWidth = GetDeviceCaps(dc, HORZRES);
+  const MenuAnchor anchor = TrayMenuAnchor(cursor.x, cursor.y, screenWidth, screenHeight);
   // TPM_TOPALIGN and TPM_LEFTBUTTON are zero; they are named to say how the menu opens.
   if (TrackPopupMenu(menu,
                      TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,  // NOLINT(misc-redundant-expression)
                      anchor.x, anchor.y, 0, window, nullptr)) {
-    // A chosen entry's command is posted and handled after this handler returns; the foreground
-    // is taken back first, so that the dialog or box it opens is brought up by the foreground
-    // window.
+    // Without TPM_RETURNCMD any menu that was shown and closed again returns non-zero, one
+    // dismissed without a choice too. A chosen entry's command is posted and handled after this
+    // handler returns; the foreground is taken back first, so that the dialog or box it opens
+    // is brought up by the foreground window.
     SetForegroundWindow(window);
   }
   ReleaseDC(nullptr, dc);

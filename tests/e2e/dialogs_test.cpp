@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/program_fixture.h"
@@ -42,6 +43,114 @@ TEST_F(Dialogs, WindowAndControlsAsCreated) {
     const OpenedDialog opened = OpenDialog(row.kind, row.way);
     ASSERT_NO_FATAL_FAILURE(ExpectDialogAsCreated(opened, row.kind));
     ASSERT_TRUE(ClickAndSeeClosed(opened.window, opened.close));
+  }
+}
+
+// The dialogs' openings as the call record gives them, for what the screen does not show.
+class DialogCalls : public ProgramTest {
+ protected:
+  bool RecordsCalls() const override { return true; }
+};
+
+// Every way each dialog opens, twice: each opening makes the window anew, and each is shown and
+// brought forward anew. The labels' colour requests come as the dialog is first drawn.
+TEST_F(DialogCalls, EachOpeningIsShownBroughtForwardAndColoured) {
+  struct Row {
+    const DialogKind& kind;
+    OpenWay way;
+    const char* name;
+  };
+  const Row rows[] = {
+      {kSearchDialog, OpenWay::kMenu, "search dialog from the menu"},
+      {kSearchDialog, OpenWay::kHotkey, "search dialog by the hotkey"},
+      {kSearchDialog, OpenWay::kCommand, "search dialog by its command"},
+      {kPageDialog, OpenWay::kMenu, "page dialog from the menu"},
+      {kPageDialog, OpenWay::kCommand, "page dialog by its command"},
+  };
+  for (const Row& row : rows) {
+    for (int opening = 1; opening <= 2; ++opening) {
+      SCOPED_TRACE(testing::Message() << row.name << ", opening " << opening);
+      std::vector<RecordedCall> record;
+      ASSERT_EQ(WaitForIdleRecord(program, record), "");
+      const size_t from = record.size();
+      const OpenedDialog opened = OpenDialog(row.kind, row.way);
+      ASSERT_NE(opened.window, nullptr);
+      ASSERT_FALSE(DrawnShotOf(opened.window).pixels.empty()) << "the dialog was never drawn";
+      ASSERT_EQ(WaitForIdleRecord(program, record), "");
+      HWND dialog = opened.window;
+      // Shown as a normal window, once, and then asked into the foreground once; the search
+      // dialog is painted whole in between. On Windows a dialog shown without its activation
+      // (SW_SHOWNA, SW_SHOWNOACTIVATE) stays behind the window the user works in; and a program
+      // that does not ask for the foreground when it shows a window gets only a flashing
+      // taskbar button while the user's keys go on to the other program. Wine, with no window
+      // manager to refuse it, activates every window it shows and gives it the foreground, so
+      // the screen and the focus come out the same either way. The painting shows nowhere: a
+      // window not painted at once is painted when the program next waits for a message.
+      std::string expected = CallText("user32.ShowWindow", dialog, SW_SHOWNORMAL);
+      if (&row.kind == &kSearchDialog) {
+        expected += "; " + CallText("user32.UpdateWindow", dialog);
+      }
+      expected += "; " + CallText("user32.SetForegroundWindow", dialog);
+      EXPECT_EQ(CallsText(CallsOf(record, from,
+                                  {"user32.ShowWindow", "user32.UpdateWindow",
+                                   "user32.SetForegroundWindow"},
+                                  HandleValue(dialog))),
+                expected);
+      // Each label's colour request answered with 16, the button face's system brush. On
+      // Windows the answer is the brush that paints the label's background, as the request is
+      // documented: another answer gives labels of another colour than the dialog around them,
+      // or no background at all. Wine paints a simple label's background in the colour set on
+      // its device context instead, so the picture is the same whatever brush is answered.
+      const std::vector<HWND> controls = ChildWindows(dialog);
+      for (size_t i = 0; i < row.kind.controlCount && i < controls.size(); ++i) {
+        if (!row.kind.controls[i].label) {
+          continue;
+        }
+        SCOPED_TRACE(Utf8Of(row.kind.controls[i].text));
+        size_t asked = 0;
+        for (const RecordedCall& answer : AnswersOf(record, from, dialog, "WM_CTLCOLORSTATIC")) {
+          if (answer.arguments[1].value == HandleValue(controls[i])) {
+            ++asked;
+            EXPECT_TRUE(answer.returned);
+            EXPECT_EQ(answer.result, static_cast<DWORD>(COLOR_BTNFACE + 1));
+          }
+        }
+        EXPECT_GT(asked, 0u) << "the label never asked for its colours";
+      }
+      ASSERT_TRUE(ClickAndSeeClosed(opened.window, opened.close));
+    }
+  }
+}
+
+// Each dialog's action hands its address to the shell. The address is read where it arrives, at
+// the browser's stand-in; the rest of the call only the record shows. On Windows the shell
+// starts the browser with the show command given, SW_SHOW as the browser would show itself;
+// another starts it minimised or hidden. The desktop as the owner keeps a box that the shell
+// shows for the address (no browser to open it with) apart from the dialog, which closes. The
+// stand-in takes the address alone, and a Linux browser has no show command.
+TEST_F(DialogCalls, ActionAsksTheShellToOpenTheAddressAsSpecified) {
+  struct Row {
+    const DialogKind& kind;
+    const char* typed;
+  };
+  const Row rows[] = {{kSearchDialog, "kot"}, {kPageDialog, "12"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind.name);
+    std::vector<RecordedCall> record;
+    ASSERT_EQ(WaitForIdleRecord(program, record), "");
+    const size_t from = record.size();
+    const OpenedDialog opened = OpenDialog(row.kind);
+    ASSERT_NE(opened.window, nullptr);
+    TypeText(row.typed);
+    ASSERT_EQ(WaitForText(opened.field, row.typed), row.typed);
+    ClickCentre(opened.action);
+    std::string address;
+    ASSERT_TRUE(WaitForCapture(address)) << "no address";
+    ASSERT_TRUE(WaitForGone(opened.window)) << "the dialog stayed";
+    ASSERT_EQ(WaitForIdleRecord(program, record), "");
+    EXPECT_EQ(CallsText(CallsOf(record, from, {"shell32.ShellExecuteA"})),
+              CallText("shell32.ShellExecuteA", GetDesktopWindow(), "open", address.c_str(), 0, 0,
+                       SW_SHOW));
   }
 }
 

@@ -3,6 +3,7 @@
 // browser was given. Each part has a header of its own; this one brings them all.
 #pragma once
 
+#include "tests/e2e/call_record.h"
 #include "tests/e2e/expected.h"
 #include "tests/e2e/input.h"
 #include "tests/e2e/pixels.h"

@@ -111,6 +111,62 @@ TEST_F(Icon, OnlyTheMenusCommandsAct) {
   }
 }
 
+// The menu's handling as the call record gives it, for what the screen does not show.
+class MenuCalls : public ProgramTest {
+ protected:
+  bool RecordsCalls() const override { return true; }
+};
+
+// Each time the menu opens and closes, dismissed or with an entry chosen.
+TEST_F(MenuCalls, EachMenuReadsTheScreenHeightFirstAndTakesTheForegroundBack) {
+  struct Row {
+    const char* name;
+    WORD key;
+  };
+  const Row rows[] = {{"dismissed with Esc", VK_ESCAPE}, {"\"Info..\" chosen", 'I'}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<RecordedCall> record;
+    ASSERT_EQ(WaitForIdleRecord(program, record), "");
+    const size_t from = record.size();
+    ASSERT_NE(OpenMenu(), nullptr) << "the tray menu did not open";
+    TapKey(row.key);
+    ASSERT_TRUE(WaitForMenuClosed(pid())) << "the menu stayed";
+    if (row.key == 'I') {
+      HWND ok = nullptr;
+      ASSERT_NE(WaitForBox(pid(), ok), nullptr) << "no Info box";
+      PressButton(ok);
+      ASSERT_TRUE(WaitUntil([&] { return ProcessWindows(pid(), kMessageBoxClass).empty(); }));
+    }
+    ASSERT_EQ(WaitForIdleRecord(program, record), "");
+    // The screen's size, its height read before its width, from the one device context. The
+    // two come out the same in either order, on Windows as on Wine: only the record shows the
+    // order in which the program reads them.
+    const std::vector<RecordedCall> sizes = CallsOf(record, from, {"gdi32.GetDeviceCaps"});
+    ASSERT_EQ(sizes.size(), 2u) << CallsText(sizes);
+    const DWORD dc = sizes[0].arguments[0].value;
+    EXPECT_EQ(CallsText(sizes), CallText("gdi32.GetDeviceCaps", dc, VERTRES) + "; " +
+                                    CallText("gdi32.GetDeviceCaps", dc, HORZRES));
+    // After the menu has closed, the main window asks for the foreground once more whenever
+    // TrackPopupMenu says the menu was shown. On Windows only the program in the foreground may
+    // bring its windows forward: the box or dialog that a chosen entry opens next would come up
+    // behind the user's window, with a flashing taskbar button. Wine lets any program bring its
+    // windows forward, so nothing shows.
+    size_t tracked = from;
+    while (tracked < record.size() && record[tracked].name != "user32.TrackPopupMenu") {
+      ++tracked;
+    }
+    ASSERT_LT(tracked, record.size()) << "the record shows no menu";
+    ASSERT_TRUE(record[tracked].returned);
+    const std::vector<RecordedCall> after =
+        CallsOf(record, tracked + 1, {"user32.SetForegroundWindow"}, HandleValue(main));
+    EXPECT_EQ(CallsText(after), record[tracked].result != 0
+                                    ? CallText("user32.SetForegroundWindow", main)
+                                    : std::string())
+        << "TrackPopupMenu returned " << record[tracked].result;
+  }
+}
+
 struct MenuRow {
   POINT pointer;
   POINT anchor;

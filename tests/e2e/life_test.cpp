@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/e2e/expected.h"
@@ -71,13 +72,61 @@ TEST_F(Life, WindowRecorderSeesTheMainWindowMadeByTheFirstCopy) {
 TEST_F(Life, SecondCopyEndsWithCodeOneAndNoWindow) {
   StartRecordingWindows();
   RunningProgram second;
-  ASSERT_TRUE(StartProgram(second));
+  ASSERT_TRUE(StartProgram(second, ProgramPath(), CallRecording::kOn));
   EXPECT_EQ(WaitForExit(second), 1u);
   EXPECT_TRUE(WindowsMadeByThread(second.info.dwThreadId).empty())
       << "the second copy made a window";
+  // On Windows the one beep is all the user meets of a second copy: the simple beep, from the
+  // speaker or as the default sound, once. Without it nothing at all tells that the program is
+  // already running; twice, it sounds like an error. Wine's rig plays no sound and draws
+  // nothing for a beep, so only the call record shows it.
+  EXPECT_EQ(CallsText(CallsOf(CallRecordOf(second), 0, {"user32.MessageBeep"})),
+            CallText("user32.MessageBeep", 0xFFFFFFFFu));
   StopProgram(second);
   EXPECT_TRUE(StillRunning(program));
   EXPECT_TRUE(IconPresent(main));
+}
+
+// The start as the call record gives it, for what the screen does not show.
+class StartCalls : public ProgramTest {
+ protected:
+  bool RecordsCalls() const override { return true; }
+};
+
+// What the program asks of the platform before its loop starts, each call exactly as given
+// once; the screen shows the first copy's start the same whatever these ask.
+TEST_F(StartCalls, ArgumentsOfTheCallsBeforeTheLoop) {
+  std::vector<RecordedCall> record;
+  ASSERT_EQ(WaitForIdleRecord(program, record), "");
+  size_t loop = 0;
+  while (loop < record.size() && record[loop].name != "user32.GetMessageA") {
+    ++loop;
+  }
+  record.resize(loop);
+  struct Row {
+    const char* function;
+    std::string expected;
+  };
+  const Row rows[] = {
+      // The font of every dialog control and of the label measurements. On Windows the font
+      // mapper chooses a face and a size from every argument: another height, weight or
+      // character set can give another face, another size, or letters without their Polish
+      // accents. Wine's MS Sans Serif is a bitmap font that gives the same face at the heights
+      // around 9, so every picture and every measured extent comes out the same.
+      {"gdi32.CreateFontA",
+       CallText("gdi32.CreateFontA", 9, 0, 0, 0, FW_NORMAL, 0, 0, 0, EASTEUROPE_CHARSET,
+                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif")},
+      // The main window hidden once it is made. It is made without WS_VISIBLE, so it is
+      // hidden already and the call changes nothing on the screen, on Windows as on Wine:
+      // only the record shows that the start hides it. A main window shown instead is seen by
+      // MainWindowStaysHiddenAtIdlePriority.
+      {"user32.ShowWindow", CallText("user32.ShowWindow", main, SW_HIDE)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.function);
+    EXPECT_EQ(CallsText(CallsOf(record, 0, {row.function})), row.expected);
+  }
 }
 
 TEST_F(Life, CopyStartedAfterTheEndRunsNormally) {

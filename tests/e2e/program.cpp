@@ -9,7 +9,9 @@
 #include <mutex>
 #include <utility>
 
+#include "tests/e2e/call_record.h"
 #include "tests/e2e/expected.h"
+#include "tests/e2e/rig_bridges.h"
 #include "tests/e2e/waits.h"
 #include "tests/e2e/window_reading.h"
 #ifdef MQ_COVERAGE
@@ -34,13 +36,33 @@ std::string ProgramPath() {
   return dir + "\\marrowquill.exe";
 }
 
-bool StartProgram(RunningProgram& program, const std::string& path) {
+bool StartProgram(RunningProgram& program, const std::string& path, CallRecording recording) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::string commandLine = "\"" + path + "\"";
   program.info = PROCESS_INFORMATION{};
-  return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &program.info) != 0;
+  program.callLog.clear();
+  const auto start = [&](char* environment) {
+    return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, environment,
+                          nullptr, &startup, &program.info) != 0;
+  };
+  if (recording == CallRecording::kOff) {
+    return start(nullptr);
+  }
+  // Wine writes the log on the process's Unix standard error, which it has from the driver, and
+  // which the rig also keeps in a file; the record begins where the file ends now.
+  const std::string log = StderrFile();
+  const std::string image = path.substr(path.find_last_of('\\') + 1);
+  std::string environment;
+  WIN32_FILE_ATTRIBUTE_DATA size = {};
+  if (log.empty() || !GetFileAttributesExA(log.c_str(), GetFileExInfoStandard, &size) ||
+      !PrepareCallRecord(image, environment)) {
+    return false;
+  }
+  program.callLog = log;
+  program.callLogFrom =
+      (static_cast<LONGLONG>(size.nFileSizeHigh) << 32) | static_cast<LONGLONG>(size.nFileSizeLow);
+  return start(&environment[0]);
 }
 
 bool StillRunning(const RunningProgram& program) {

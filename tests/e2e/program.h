@@ -11,6 +11,10 @@
 // copy it started, so the next test does not meet it as a first instance.
 struct RunningProgram {
   PROCESS_INFORMATION info{};
+  // The Windows path of the file that holds the program's call record (call_record.h), and
+  // where in it the record begins; "" when it runs without.
+  std::string callLog;
+  LONGLONG callLogFrom = 0;
   RunningProgram() = default;
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
@@ -21,7 +25,11 @@ struct RunningProgram {
 std::string DriverFolder();
 // The program under test: marrowquill.exe two folders up from the driver.
 std::string ProgramPath();
-bool StartProgram(RunningProgram& program, const std::string& path = ProgramPath());
+// Whether the program's calls are recorded from its start: in a log of Wine's of its own, which
+// costs it some time on every message.
+enum class CallRecording { kOff, kOn };
+bool StartProgram(RunningProgram& program, const std::string& path = ProgramPath(),
+                  CallRecording recording = CallRecording::kOff);
 bool StillRunning(const RunningProgram& program);
 // Ends a program that is still running and closes the handles; safe to call twice.
 void StopProgram(RunningProgram& program);

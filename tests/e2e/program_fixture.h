@@ -205,10 +205,13 @@ class ProgramTest : public ::testing::Test {
   // False for a suite whose tests start the program themselves, after setting up what it
   // meets at its start.
   virtual bool StartsAtSetUp() const { return true; }
+  // True for the tests that read the program's call record (call_record.h).
+  virtual bool RecordsCalls() const { return false; }
 
   // Starts the program and waits for its main window and its icon.
   void Start() {
-    ASSERT_TRUE(StartProgram(program));
+    ASSERT_TRUE(StartProgram(program, ProgramPath(),
+                             RecordsCalls() ? CallRecording::kOn : CallRecording::kOff));
     main = WaitForIcon(pid());
     ASSERT_NE(main, nullptr) << "the main window or its icon did not appear";
   }

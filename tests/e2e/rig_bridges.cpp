@@ -216,6 +216,18 @@ bool CaptureRunning() {
   });
 }
 
+std::string StderrFile() {
+  char unixPath[MAX_PATH] = {};
+  const DWORD n = GetEnvironmentVariableA("MQ_E2E_STDERR", unixPath, sizeof unixPath);
+  if (n == 0 || n >= sizeof unixPath || unixPath[0] != '/') {
+    return "";
+  }
+  // Wine's drive Z: is the Unix root.
+  std::string file = std::string("Z:") + unixPath;
+  std::replace(file.begin(), file.end(), '/', '\\');
+  return file;
+}
+
 std::string ArtifactFolder() {
   char unixPath[MAX_PATH] = {};
   const DWORD n = GetEnvironmentVariableA("MQ_E2E_ARTIFACTS", unixPath, sizeof unixPath);

@@ -45,6 +45,12 @@ bool OneReadableAddress(const std::vector<std::string>& captures);
 // here or captured.
 bool CaptureRunning();
 
+// The file that also holds the Unix standard error of the driver and of every process it starts
+// (the rig's MQ_E2E_STDERR, a Unix path), as a Windows path; "" when the rig gives none. A
+// process started from Windows has the Unix standard error of the process that started it,
+// whatever its STARTUPINFO names, and Wine writes a process's debug log there.
+std::string StderrFile();
+
 // The folder where a failing test leaves what it saw (the rig's MQ_E2E_ARTIFACTS, a Unix
 // path), as a Windows path, made when it is first asked for; "" when the rig gives none.
 std::string ArtifactFolder();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/e2e/call_record.h"
 #include "tests/e2e/expected.h"
 #include "tests/e2e/input.h"
 #include "tests/e2e/pixels.h"
@@ -181,6 +182,35 @@ std::string AwaitPostedMessages(HWND mainWindow) {
     return "the Info box asked for after the posted messages stayed after OK";
   }
   return "";
+}
+
+std::string WaitForIdleRecord(const RunningProgram& program, std::vector<RecordedCall>& record,
+                              DWORD waitMs) {
+  const auto lastOutside = [&]() -> const RecordedCall* {
+    for (size_t i = record.size(); i > 0; --i) {
+      if (record[i - 1].depth == 0) {
+        return &record[i - 1];
+      }
+    }
+    return nullptr;
+  };
+  if (program.callLog.empty()) {
+    record.clear();
+    return "the program runs without its call record";
+  }
+  if (WaitUntil(
+          [&] {
+            record = CallRecordOf(program);
+            const RecordedCall* last = lastOutside();
+            return last != nullptr && last->name == "user32.GetMessageA" && !last->returned;
+          },
+          waitMs)) {
+    return "";
+  }
+  const RecordedCall* last = lastOutside();
+  return "the program did not come to wait for its next message; of " +
+         std::to_string(record.size()) + " entries, the last outside any other: " +
+         (last == nullptr ? "none" : CallText(*last) + (last->returned ? ", returned" : ", open"));
 }
 
 bool WaitForKeysHandled(HWND field) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct DialogKind;
+struct RecordedCall;
 struct RunningProgram;
 struct ScreenShot;
 
@@ -97,6 +98,13 @@ OpenedDialog WaitForDialog(DWORD pid, const DialogKind& kind,
 // what was seen last. The program takes its posted messages in order, so an Info box asked for
 // by a message posted now comes after all of them; the box is closed again.
 std::string AwaitPostedMessages(HWND mainWindow);
+
+// Returns "" once the program waits for its next message, with its call record (call_record.h)
+// as it stands then: the record's last entry outside any other is a call of GetMessageA that
+// has not returned, so everything the program did before is in it. Otherwise what the record
+// ended in, and the record as read last.
+std::string WaitForIdleRecord(const RunningProgram& program, std::vector<RecordedCall>& record,
+                              DWORD waitMs = Limits::kAction);
 
 // Presses Home in the field, which has the focus, and waits until its caret stands at the start
 // with nothing selected: the field takes its keys in order, so by then every key sent to it
