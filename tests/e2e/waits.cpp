@@ -23,16 +23,19 @@ DWORD TimeScale() {
   return scale;
 }
 
-bool Poll(const std::function<bool()>& condition, DWORD waitMs, DWORD pauseMs) {
+// Looks after each pause, the first pause the given one and each next twice as long, up to the
+// longest: a step that comes at once is seen at once, and a long wait on a busy machine does not
+// take the processor from what it waits for.
+bool Poll(const std::function<bool()>& condition, DWORD waitMs, DWORD pauseMs, DWORD longestMs) {
   const ULONGLONG end = GetTickCount64() + Scaled(waitMs);
-  for (;;) {
+  for (DWORD pause = pauseMs;; pause = pause * 2 < longestMs ? pause * 2 : longestMs) {
     if (condition()) {
       return true;
     }
     if (GetTickCount64() >= end) {
       return false;
     }
-    Sleep(pauseMs);
+    Sleep(pause);
   }
 }
 
@@ -41,11 +44,11 @@ bool Poll(const std::function<bool()>& condition, DWORD waitMs, DWORD pauseMs) {
 DWORD Scaled(DWORD ms) { return ms * TimeScale(); }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs) {
-  return Poll(condition, waitMs, 20);
+  return Poll(condition, waitMs, 20, 20);
 }
 
 bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs) {
-  return Poll(condition, waitMs, 1);
+  return Poll(condition, waitMs, 1, 16);
 }
 
 namespace {

@@ -35,8 +35,9 @@ DWORD Scaled(DWORD ms);
 
 // Polls until the condition holds or the (scaled) wait runs out.
 bool WaitUntil(const std::function<bool()>& condition, DWORD waitMs = Limits::kAction);
-// Like WaitUntil, but polls every millisecond: for thousands of cycles that must not each
-// lose the usual 20 ms pause.
+// Like WaitUntil, but polls after 1 ms, then after twice as long each time up to 16 ms: for
+// thousands of cycles that must not each lose the usual 20 ms pause, and that on a busy machine
+// must not spend the processor on looking.
 bool WaitTightly(const std::function<bool()>& condition, DWORD waitMs = Limits::kAction);
 // How a wait below polls: as WaitUntil does, or as WaitTightly does.
 enum class Polling { kUsual, kTight };
