@@ -53,8 +53,9 @@ void Pause(DWORD ms);
 DWORD WaitForExit(const RunningProgram& program, DWORD waitMs = Limits::kAction);
 // A visible top-level window of the process with that class.
 HWND WaitForWindow(DWORD pid, const std::string& className, DWORD waitMs = Limits::kAction);
-// The program's main window once its icon is in the tray.
-HWND WaitForIcon(DWORD pid, DWORD waitMs = Limits::kAction);
+// The program's main window once its icon is in the tray: the end of a process's start, which
+// on a loaded machine takes more than one step's time.
+HWND WaitForIcon(DWORD pid, DWORD waitMs = Limits::kActionMax);
 // The visible window that shows the icon in the notification area (TrayIconWindow).
 HWND WaitForTrayIconWindow(DWORD waitMs = Limits::kAction);
 // The process's popup menu once its menu loop runs and takes keys.
