@@ -25,20 +25,22 @@ class Dialogs : public ProgramTest {
   }
 };
 
+// A dialog and a way to open it.
+struct OpeningRow {
+  const DialogKind& kind;
+  OpenWay way;
+  const char* name;
+};
+
 // Each dialog each way it opens; the search dialog is closed in between, so the hotkey's
 // row meets a dialog made afresh.
 TEST_F(Dialogs, WindowAndControlsAsCreated) {
-  struct Row {
-    const DialogKind& kind;
-    OpenWay way;
-    const char* name;
-  };
-  const Row rows[] = {
+  const OpeningRow rows[] = {
       {kSearchDialog, OpenWay::kMenu, "search dialog from the menu"},
       {kSearchDialog, OpenWay::kHotkey, "search dialog by the hotkey"},
       {kPageDialog, OpenWay::kMenu, "page dialog from the menu"},
   };
-  for (const Row& row : rows) {
+  for (const OpeningRow& row : rows) {
     SCOPED_TRACE(row.name);
     const OpenedDialog opened = OpenDialog(row.kind, row.way);
     ASSERT_NO_FATAL_FAILURE(ExpectDialogAsCreated(opened, row.kind));
@@ -55,19 +57,14 @@ class DialogCalls : public ProgramTest {
 // Every way each dialog opens, twice: each opening makes the window anew, and each is shown and
 // brought forward anew. The labels' colour requests come as the dialog is first drawn.
 TEST_F(DialogCalls, EachOpeningIsShownBroughtForwardAndColoured) {
-  struct Row {
-    const DialogKind& kind;
-    OpenWay way;
-    const char* name;
-  };
-  const Row rows[] = {
+  const OpeningRow rows[] = {
       {kSearchDialog, OpenWay::kMenu, "search dialog from the menu"},
       {kSearchDialog, OpenWay::kHotkey, "search dialog by the hotkey"},
       {kSearchDialog, OpenWay::kCommand, "search dialog by its command"},
       {kPageDialog, OpenWay::kMenu, "page dialog from the menu"},
       {kPageDialog, OpenWay::kCommand, "page dialog by its command"},
   };
-  for (const Row& row : rows) {
+  for (const OpeningRow& row : rows) {
     for (int opening = 1; opening <= 2; ++opening) {
       SCOPED_TRACE(testing::Message() << row.name << ", opening " << opening);
       std::vector<RecordedCall> record;

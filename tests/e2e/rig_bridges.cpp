@@ -216,27 +216,30 @@ bool CaptureRunning() {
   });
 }
 
-std::string StderrFile() {
+namespace {
+
+// The Windows path of the Unix path in an environment variable, or "" if it holds none.
+std::string WindowsPathIn(const char* variable) {
   char unixPath[MAX_PATH] = {};
-  const DWORD n = GetEnvironmentVariableA("MQ_E2E_STDERR", unixPath, sizeof unixPath);
+  const DWORD n = GetEnvironmentVariableA(variable, unixPath, sizeof unixPath);
   if (n == 0 || n >= sizeof unixPath || unixPath[0] != '/') {
     return "";
   }
   // Wine's drive Z: is the Unix root.
-  std::string file = std::string("Z:") + unixPath;
-  std::replace(file.begin(), file.end(), '/', '\\');
-  return file;
+  std::string path = std::string("Z:") + unixPath;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
+}  // namespace
+
+std::string StderrFile() { return WindowsPathIn("MQ_E2E_STDERR"); }
+
 std::string ArtifactFolder() {
-  char unixPath[MAX_PATH] = {};
-  const DWORD n = GetEnvironmentVariableA("MQ_E2E_ARTIFACTS", unixPath, sizeof unixPath);
-  if (n == 0 || n >= sizeof unixPath || unixPath[0] != '/') {
+  const std::string folder = WindowsPathIn("MQ_E2E_ARTIFACTS");
+  if (folder.empty()) {
     return "";
   }
-  // Wine's drive Z: is the Unix root.
-  std::string folder = std::string("Z:") + unixPath;
-  std::replace(folder.begin(), folder.end(), '/', '\\');
   // Made at the first picture, with the folder of all runs' pictures above it, so that a run
   // with nothing to keep leaves nothing.
   const std::string::size_type last = folder.find_last_of('\\');
