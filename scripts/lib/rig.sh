@@ -77,7 +77,8 @@ rig_poll() {
 # and /proc tells the two apart.
 rig_alive() {
   local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # Read by the shell itself: a poll forks nothing, which on a loaded machine takes its time.
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   # The state follows the name, which is in parentheses and may hold spaces.
   stat=${stat##*) }
   [ "${stat%% *}" != Z ]
@@ -91,21 +92,29 @@ rig_ended() {
 # A sandbox's first process: bwrap's one child, whose end makes the kernel end every other
 # process of the sandbox. Nothing while bwrap has not yet made it, or has ended.
 rig_first_of() {
-  local first
-  first=$(cat "/proc/$1/task/$1/children" 2>/dev/null) || return 0
+  local first=""
+  read -r first 2>/dev/null <"/proc/$1/task/$1/children"
   echo "${first%% *}"
 }
 
-# Ends a sandbox started in the background, whose bwrap is PID: its first process is killed,
-# and the wait for bwrap returns once the kernel has ended every process in it.
+# Ends the sandboxes started in the background whose bwraps are the PIDs: each one's first
+# process is killed, all before any is waited for, so that the kernel ends them side by side,
+# and this returns once it has ended every process in them.
+# Usage: rig_end_sandbox PID...
 rig_end_sandbox() {
-  local first
-  first=$(rig_first_of "$1")
-  kill -KILL "${first:-$1}" 2>/dev/null
-  wait "$1" 2>/dev/null
-  # A signal to the process group may have ended bwrap first: its first process is then gone
+  local pid firsts=()
+  for pid in "$@"; do
+    firsts+=("$(rig_first_of "$pid")")
+    kill -KILL "${firsts[-1]:-$pid}" 2>/dev/null
+  done
+  for pid in "$@"; do
+    wait "$pid" 2>/dev/null
+  done
+  # A signal to the process group may have ended a bwrap first: its first process is then gone
   # only once every process in the sandbox is.
-  [ -z "$first" ] || rig_poll 250 rig_ended "$first"
+  for pid in "${firsts[@]}"; do
+    [ -z "$pid" ] || rig_poll 250 rig_ended "$pid"
+  done
 }
 
 rig_wine_env() {
