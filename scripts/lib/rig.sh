@@ -196,18 +196,18 @@ rig_hold_template() {
   stamp=$(rig_template_stamp) || { echo "rig: wine --version failed" >&2; return 1; }
   mkdir -p "$(dirname "$RIG_TEMPLATE")" || return 1
   exec 8>"$RIG_TEMPLATE.lock"
-  flock -s 8
-  if [ "$(cat "$RIG_TEMPLATE/.mq-ready" 2>/dev/null)" = "$stamp" ]; then
-    return 0
-  fi
-  flock -x 8
-  if [ "$(cat "$RIG_TEMPLATE/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
-    # shellcheck disable=SC2016 # the inner shell's arguments
-    "$RIG_ROOT/scripts/sandbox" -- bash -c 'source "$1" && rig_make_template "$2"' _ \
-      "$RIG_ROOT/scripts/lib/rig.sh" "$stamp" ||
-      { echo "rig: cannot make the prepared prefix $RIG_TEMPLATE" >&2; return 1; }
-  fi
-  flock -s 8
+  # A wait for the exclusive lock is given up after a second to look again: once another run
+  # has made the prefix, the runs that use it hold the lock shared one after another, and an
+  # exclusive wait would last until none does.
+  until flock -s 8 && [ "$(cat "$RIG_TEMPLATE/.mq-ready" 2>/dev/null)" = "$stamp" ]; do
+    flock -x -w 1 8 || continue
+    if [ "$(cat "$RIG_TEMPLATE/.mq-ready" 2>/dev/null)" != "$stamp" ]; then
+      # shellcheck disable=SC2016 # the inner shell's arguments
+      "$RIG_ROOT/scripts/sandbox" -- bash -c 'source "$1" && rig_make_template "$2"' _ \
+        "$RIG_ROOT/scripts/lib/rig.sh" "$stamp" ||
+        { echo "rig: cannot make the prepared prefix $RIG_TEMPLATE" >&2; return 1; }
+    fi
+  done
 }
 
 # The prepared prefix, made whole before its stamp is written (in its own sandbox).
