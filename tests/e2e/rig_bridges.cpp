@@ -236,7 +236,7 @@ std::string WindowsPathIn(const char* variable) {
 std::string StderrFile() { return WindowsPathIn("MQ_E2E_STDERR"); }
 
 std::string ArtifactFolder() {
-  const std::string folder = WindowsPathIn("MQ_E2E_ARTIFACTS");
+  std::string folder = WindowsPathIn("MQ_E2E_ARTIFACTS");
   if (folder.empty()) {
     return "";
   }
