@@ -23,6 +23,17 @@ look_run() {
   done
 }
 
+# The run's processes as they are now, one line a process: its pid, name, state and the kernel
+# function it waits in, to tell a run that is slow to end from one that waits for something.
+look_states() {
+  local pid name stat
+  while read -r pid _ _ name; do
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    echo "$pid $name ${stat%% *} $(cat "/proc/$pid/wchan" 2>/dev/null)"
+  done < <(look_run "$1")
+}
+
 # The names in the listing, with how many of each: "Xvfb x1, wineserver x1, ...".
 look_names() {
   awk '{ print $4 }' <<<"$1" | sort | uniq -c |
